@@ -27,14 +27,17 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(s.mutex);
     if (s.console) {
         std::FILE* out = level == LogLevel::Error ? stderr : stdout;
-        std::fprintf(out, "%s%.*s\n", level == LogLevel::Error ? "[error] " : "", int(text.size()), text.data());
+        std::fprintf(out, "%s%.*s\n", level == LogLevel::Error ? "[error] " : "", int(text.size()),
+                     text.data());
         std::fflush(out);
     }
     for (auto& [id, listener] : s.listeners)
         listener(line);
 }
 
-void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
+void Log::SetConsoleEnabled(bool enabled) {
+    State().console = enabled;
+}
 
 int Log::AddListener(Listener listener) {
     LogState& s = State();
@@ -57,14 +60,18 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::RemoveListener(_id); }
+LogCapture::~LogCapture() {
+    Log::RemoveListener(_id);
+}
 
 std::vector<LogLine> LogCapture::Lines() const {
     std::lock_guard lock(_mutex);
     return _lines;
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 bool LogCapture::ContainsError(std::string_view text) const {
     std::lock_guard lock(_mutex);

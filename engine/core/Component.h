@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+#include <string>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class TypeInfo;
+
+// Something attached to a game object. The object owns it.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other) : Object(other), _type(other._type) {}
+
+    GameObject* GetGameObject() const { return _gameObject; }
+    Transform& GetTransform() const;
+    const std::string& GetName() const override;
+    const std::string& GetTag() const;
+    bool CompareTag(std::string_view tag) const;
+
+    // The registered type, or null for a type nobody registered.
+    const TypeInfo* GetType() const { return _type; }
+
+    template <class T>
+    T* GetComponent() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* _gameObject = nullptr;
+    const TypeInfo* _type = nullptr;
+};
+
+} // namespace engine

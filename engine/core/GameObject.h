@@ -1,0 +1,156 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Value.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+class TypeInfo;
+
+// An object in a scene: a name, tag and layer, an active flag, a transform,
+// components and children. Its scene (or parent) owns it.
+class GameObject final : public Object {
+public:
+    // A new active root object in the active scene, or a child of parent.
+    static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
+    ~GameObject() override;
+
+    std::string name;
+    int layer = 0;
+
+    const std::string& GetName() const override { return name; }
+    const std::string& GetTag() const;
+    void SetTag(std::string_view tag);
+    bool CompareTag(std::string_view tag) const;
+
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool active);
+
+    Transform& GetTransform() { return _transform; }
+    const Transform& GetTransform() const { return _transform; }
+    GameObject* Parent() const;
+    void SetParent(GameObject* parent, bool worldPositionStays = true);
+    // A direct child by name, or a descendant by a path "A/B/C".
+    GameObject* Find(std::string_view path) const;
+    // This object's path from its root, "Root/A/B".
+    std::string Path() const;
+
+    Scene* GetScene() const { return _scene; }
+    bool IsTemplate() const { return _template; }
+
+    template <class T>
+    T* AddComponent();
+    Component* AddComponent(const TypeInfo& type);
+    void RemoveComponent(Component* component);
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+    // Calls a registered method by name on every component that has it;
+    // dropped silently where none accepts the value.
+    void SendMessage(std::string_view method, const Value& value = {});
+    void BroadcastMessage(std::string_view method, const Value& value = {});
+
+private:
+    friend class World;
+    friend class Scene;
+    GameObject() = default;
+    Component* Adopt(std::unique_ptr<Component> component);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
+
+    Transform _transform;
+    std::vector<std::unique_ptr<Component>> _components;
+    Scene* _scene = nullptr;
+    uint16_t _tag = 0;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = true;
+    bool _template = false;
+    bool _destroyed = false;
+};
+
+template <class T>
+T* GameObject::AddComponent() {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto component = std::make_unique<T>();
+    if constexpr (std::is_base_of_v<Behaviour, T>)
+        component->SetCallMask(CallMaskOf<T>());
+    return static_cast<T*>(Adopt(std::move(component)));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    if constexpr (std::is_same_v<T, Transform>)
+        return const_cast<Transform*>(&_transform);
+    for (auto& c : _components)
+        if (T* t = dynamic_cast<T*>(c.get()); t && t->IsAlive())
+            return t;
+    return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponents(std::vector<T*>& out) const {
+    for (auto& c : _components)
+        if (T* t = dynamic_cast<T*>(c.get()); t && t->IsAlive())
+            out.push_back(t);
+}
+
+template <class T>
+void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !_activeInHierarchy)
+        return;
+    GetComponents(out);
+    for (Transform* child : _transform.Children())
+        child->GetGameObject()->CollectInChildren(out, includeInactive);
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (includeInactive || _activeInHierarchy)
+        if (T* t = GetComponent<T>())
+            return t;
+    for (Transform* child : _transform.Children())
+        if (T* t = child->GetGameObject()->GetComponentInChildren<T>(includeInactive))
+            return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const Transform* t = &_transform; t; t = t->Parent())
+        if (T* c = t->GetGameObject()->GetComponent<T>())
+            return c;
+    return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return _gameObject ? _gameObject->GetComponent<T>() : nullptr;
+}
+
+} // namespace engine

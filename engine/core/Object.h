@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/core/ObjectTable.h"
+
+#include <string>
+
+namespace engine {
+
+class TypeInfo;
+
+// Base of everything a Ref can point to. Copying an object gives the copy a
+// handle of its own.
+class Object {
+public:
+    Object() : _handle(ObjectTable::Register(this)) {}
+    Object(const Object&) : _handle(ObjectTable::Register(this)) {}
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object() { ObjectTable::Release(_handle); }
+
+    Handle GetHandle() const { return _handle; }
+    // False from the moment the object is destroyed.
+    bool IsAlive() const { return ObjectTable::Resolve(_handle) == this; }
+
+    virtual const std::string& GetName() const = 0;
+
+protected:
+    friend class World;
+    void Kill() { ObjectTable::Kill(_handle); }
+
+private:
+    Handle _handle;
+};
+
+} // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/core/TypeInfo.h"
+
+#include "engine/core/Object.h"
+
+#include <map>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+struct Tables {
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName;
+    std::unordered_map<std::type_index, TypeInfo*> byType;
+};
+
+Tables& Registry() {
+    static Tables tables;
+    return tables;
+}
+
+} // namespace
+
+const MethodInfo* TypeInfo::FindMethod(std::string_view method) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const MethodInfo& m : t->methods)
+            if (m.name == method)
+                return &m;
+    return nullptr;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t == &other)
+            return true;
+    return false;
+}
+
+TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
+    Tables& t = Registry();
+    auto it = t.byName.find(name);
+    if (it == t.byName.end()) {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = name;
+        info->type = type;
+        it = t.byName.emplace(std::move(name), std::move(info)).first;
+    }
+    t.byType[type] = it->second.get();
+    return *it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+    Tables& t = Registry();
+    auto it = t.byName.find(name);
+    return it == t.byName.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) {
+    Tables& t = Registry();
+    auto it = t.byType.find(type);
+    return it == t.byType.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::TypeOf(const Object& object) {
+    return Find(std::type_index(typeid(object)));
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() {
+    std::vector<const TypeInfo*> all;
+    for (auto& [name, info] : Registry().byName)
+        all.push_back(info.get());
+    return all;
+}
+
+} // namespace engine
