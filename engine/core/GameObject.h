@@ -50,6 +50,7 @@ public:
     template <class T>
     T* AddComponent();
     Component* AddComponent(const TypeInfo& type);
+    Component* AddComponent(std::unique_ptr<Component> component) { return Adopt(std::move(component)); }
     void RemoveComponent(Component* component);
 
     template <class T>

@@ -32,6 +32,8 @@ public:
     const TypeInfo* base = nullptr;
     bool isComponent = false;
     std::function<std::unique_ptr<Component>()> createComponent;
+    std::function<std::unique_ptr<Component>(const Component&)> cloneComponent;
+    void* (*fieldsOf)(Component*) = nullptr; // the address the field accessors expect
     std::function<std::shared_ptr<void>()> createData;
     std::vector<std::shared_ptr<const FieldInfo>> fields;
     std::vector<MethodInfo> methods;

@@ -317,6 +317,46 @@ GameObject* World::CreateTemplate(std::string name) {
     return go;
 }
 
+void World::Materialize(GameObject* root, GameObject* parent) {
+    auto it = std::find(_templates.begin(), _templates.end(), root);
+    if (it == _templates.end())
+        return;
+    _templates.erase(it);
+    if (parent && !parent->_template) {
+        root->_transform.Attach(&parent->_transform, parent->_transform.ChildCount());
+        MakeLive(*root, parent->_scene, parent->_activeInHierarchy);
+    } else {
+        _active->_roots.push_back(root);
+        MakeLive(*root, _active.get(), true);
+    }
+    BeginBatch();
+    Wake(*root);
+    EndBatch();
+}
+
+void World::DiscardTemplate(GameObject* root) {
+    auto it = std::find(_templates.begin(), _templates.end(), root);
+    if (it == _templates.end())
+        return;
+    _templates.erase(it);
+    delete root;
+}
+
+void World::MakeLive(GameObject& object, Scene* scene, bool parentActive) {
+    object._template = false;
+    object._scene = scene;
+    object._activeInHierarchy = object._activeSelf && parentActive;
+    for (Transform* child : object._transform.Children())
+        MakeLive(*child->GetGameObject(), scene, object._activeInHierarchy);
+}
+
+void World::Wake(GameObject& object) {
+    for (auto& c : object._components)
+        OnComponentAdded(*c);
+    for (Transform* child : object._transform.Children())
+        Wake(*child->GetGameObject());
+}
+
 void World::SetSceneRecursive(GameObject& object, Scene* scene) {
     object._scene = scene;
     for (Transform* child : object._transform.Children())

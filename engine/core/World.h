@@ -63,6 +63,11 @@ public:
     GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
     // A root that belongs to no scene and never runs: a template to copy.
     GameObject* CreateTemplate(std::string name);
+    // Turns a template tree made with CreateTemplate into live objects of the
+    // active scene (or children of parent); they wake as one batch.
+    void Materialize(GameObject* root, GameObject* parent = nullptr);
+    // Frees a template tree that never went live.
+    void DiscardTemplate(GameObject* root);
     void Destroy(Object* object);
     void Destroy(Object* object, float delaySeconds);
     // Objects created while a batch is open wake together when it closes.
@@ -110,6 +115,8 @@ private:
     void NotifyDestroyed(GameObject& object);
     void DetachFromOwner(GameObject& object);
     void SetSceneRecursive(GameObject& object, Scene* scene);
+    void MakeLive(GameObject& object, Scene* scene, bool parentActive);
+    void Wake(GameObject& object);
     void LoadPendingScene();
 
     TimeState _time;

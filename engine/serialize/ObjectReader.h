@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/serialize/Reflect.h"
+
+namespace engine {
+
+// Reads the objects of a content file into template trees:
+//   {"name": "Door", "tag": "Untagged", "layer": 0, "active": true,
+//    "position": [x, y, z], "rotation": [x, y, z], "scale": [x, y, z],
+//    "components": [{"type": "Mover", "enabled": true, "speed": 2.5}],
+//    "children": [...]}
+// or a placed prefab with overrides:
+//   {"prefab": "Prefabs/Door", "name": "...", "position": [...],
+//    "components": [{"type": "Mover", "speed": 3}],   // fields of the root's components
+//    "overrides": {"Hinge/Knob": {"active": false, "components": [...]}},
+//    "children": [...]}                                  // added under the root
+class ObjectReader {
+public:
+    // Reads every entry of "objects"; roots go to ctx.roots. Throws LoadError.
+    static void ReadObjects(const Json& objects, LoadContext& ctx);
+    static GameObject* ReadObject(const Json& j, GameObject* parent, LoadContext& ctx);
+    static void ReadComponentFields(Component& component, const TypeInfo& type, const Json& j,
+                                    LoadContext& ctx);
+
+private:
+    static void ReadCommon(GameObject& go, const Json& j, LoadContext& ctx);
+    static void ReadComponents(GameObject& go, const Json& list, LoadContext& ctx, bool mergeWithExisting);
+};
+
+} // namespace engine

@@ -1,0 +1,285 @@
+#include "engine/serialize/Reflect.h"
+
+#include "engine/serialize/Resources.h"
+
+#include <algorithm>
+
+namespace engine {
+
+const FieldInfo* TypeInfo::FindField(std::string_view field) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (auto& f : t->fields)
+            if (f->name == field)
+                return f.get();
+    return nullptr;
+}
+
+namespace codec {
+namespace {
+
+std::string TypeName(const Json& j) {
+    switch (j.type()) {
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "a bool";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::object:
+        return "an object";
+    default:
+        return "a number";
+    }
+}
+
+[[noreturn]] void Expected(const char* what, const Json& j, LoadContext& ctx) {
+    ctx.Fail(std::string("expected ") + what + ", found " + TypeName(j));
+}
+
+template <int N, class V>
+void ReadFloats(V& out, const Json& j, LoadContext& ctx, const char* what) {
+    if (!j.is_array() || j.size() != N)
+        Expected(what, j, ctx);
+    for (int i = 0; i < N; ++i) {
+        if (!j[size_t(i)].is_number())
+            Expected(what, j, ctx);
+        out[i] = j[size_t(i)].get<float>();
+    }
+}
+
+} // namespace
+
+void Read(bool& out, const Json& j, LoadContext& ctx) {
+    if (!j.is_boolean())
+        Expected("a bool", j, ctx);
+    out = j.get<bool>();
+}
+
+void Read(int& out, const Json& j, LoadContext& ctx) {
+    if (!j.is_number_integer())
+        Expected("an integer", j, ctx);
+    auto v = j.get<int64_t>();
+    if (v < INT32_MIN || v > INT32_MAX)
+        ctx.Fail("integer out of range");
+    out = int(v);
+}
+
+void Read(float& out, const Json& j, LoadContext& ctx) {
+    if (!j.is_number())
+        Expected("a number", j, ctx);
+    out = j.get<float>();
+}
+
+void Read(double& out, const Json& j, LoadContext& ctx) {
+    if (!j.is_number())
+        Expected("a number", j, ctx);
+    out = j.get<double>();
+}
+
+void Read(std::string& out, const Json& j, LoadContext& ctx) {
+    if (!j.is_string())
+        Expected("a string", j, ctx);
+    out = j.get<std::string>();
+}
+
+void Read(glm::vec2& out, const Json& j, LoadContext& ctx) {
+    ReadFloats<2>(out, j, ctx, "[x, y]");
+}
+void Read(glm::vec3& out, const Json& j, LoadContext& ctx) {
+    ReadFloats<3>(out, j, ctx, "[x, y, z]");
+}
+void Read(glm::vec4& out, const Json& j, LoadContext& ctx) {
+    ReadFloats<4>(out, j, ctx, "[x, y, z, w]");
+}
+
+void Read(glm::quat& out, const Json& j, LoadContext& ctx) {
+    // Euler degrees [x, y, z], or a quaternion {"quat": [x, y, z, w]}.
+    if (j.is_object() && j.contains("quat")) {
+        glm::vec4 q;
+        LoadContext::Scope s(ctx, "quat");
+        Read(q, j["quat"], ctx);
+        out = glm::normalize(glm::quat(q.w, q.x, q.y, q.z));
+        return;
+    }
+    glm::vec3 e;
+    ReadFloats<3>(e, j, ctx, "Euler angles [x, y, z] or {\"quat\": [x, y, z, w]}");
+    out = Transform::FromEuler(e);
+}
+
+void Read(Color& out, const Json& j, LoadContext& ctx) {
+    // [r, g, b], [r, g, b, a], or "#rrggbb" / "#rrggbbaa".
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
+            s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+            ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+        auto byte = [&](size_t at) { return float(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+        out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+        return;
+    }
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        Expected("a colour [r, g, b(, a)]", j, ctx);
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number())
+            Expected("a colour [r, g, b(, a)]", j, ctx);
+        c[i] = j[i].get<float>();
+    }
+    out = {c[0], c[1], c[2], c[3]};
+}
+
+void ReadEnum(int& out, std::type_index type, const Json& j, LoadContext& ctx) {
+    const EnumNames::Table* table = EnumNames::Find(type);
+    if (j.is_number_integer()) {
+        out = j.get<int>();
+        return;
+    }
+    if (!j.is_string())
+        Expected("an enumeration name", j, ctx);
+    std::string name = j.get<std::string>();
+    if (table)
+        for (auto& [n, v] : *table)
+            if (n == name) {
+                out = v;
+                return;
+            }
+    ctx.Fail("unknown enumeration value '" + name + "'");
+}
+
+void ReadObjectPath(const Json& j, LoadContext& ctx, std::function<void(GameObject*)> set) {
+    if (j.is_null()) {
+        set(nullptr);
+        return;
+    }
+    if (!j.is_string())
+        Expected("an object path", j, ctx);
+    ctx.Defer([&ctx, path = j.get<std::string>(), set = std::move(set)] {
+        GameObject* go = ctx.FindObject(path);
+        if (!go)
+            ctx.Fail("unresolved reference '" + path + "'");
+        set(go);
+    });
+}
+
+void Read(Ref<GameObject>& out, const Json& j, LoadContext& ctx) {
+    ReadObjectPath(j, ctx, [&out](GameObject* go) { out = go; });
+}
+
+void Read(Prefab& out, const Json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+        out = {};
+        return;
+    }
+    if (!j.is_string())
+        Expected("a prefab path", j, ctx);
+    out.path = j.get<std::string>();
+    out.root = Resources::LoadPrefabAsset(out.path, ctx);
+}
+
+std::shared_ptr<void> LoadData(const std::string& path, std::type_index type, LoadContext& ctx) {
+    return Resources::LoadDataAsset(path, type, ctx);
+}
+
+namespace {
+
+Value ReadArgument(const MethodInfo& m, const Json& j, LoadContext& ctx, EventBinding& binding) {
+    switch (m.argument) {
+    case ValueKind::None:
+        return {};
+    case ValueKind::Bool: {
+        bool v = false;
+        Read(v, j, ctx);
+        return v;
+    }
+    case ValueKind::Int: {
+        int v = 0;
+        Read(v, j, ctx);
+        return v;
+    }
+    case ValueKind::Float: {
+        float v = 0;
+        Read(v, j, ctx);
+        return v;
+    }
+    case ValueKind::String: {
+        std::string v;
+        Read(v, j, ctx);
+        return v;
+    }
+    case ValueKind::Object:
+        ReadObjectPath(j, ctx, [&binding](GameObject* go) { binding.argument = Ref<Object>(go); });
+        return Ref<Object>();
+    }
+    return {};
+}
+
+} // namespace
+
+void Read(BoundEvent& out, const Json& j, LoadContext& ctx) {
+    // [{"target": path, "component": type, "method": name, "argument": value}, ...]
+    if (!j.is_array())
+        Expected("a list of bindings", j, ctx);
+    out.bindings.clear();
+    out.bindings.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+        const Json& b = j[i];
+        if (!b.is_object() || !b.contains("method") || !b["method"].is_string())
+            ctx.Fail("a binding needs a \"method\"");
+        for (auto& [key, value] : b.items())
+            if (key != "target" && key != "component" && key != "method" && key != "argument")
+                ctx.Fail("unknown binding key '" + key + "'");
+        EventBinding& binding = out.bindings[i];
+        binding.method = b["method"].get<std::string>();
+        if (b.contains("component")) {
+            LoadContext::Scope sc(ctx, "component");
+            Read(binding.component, b["component"], ctx);
+        }
+        const TypeInfo* type = binding.component.empty() ? nullptr : TypeRegistry::Find(binding.component);
+        if (!binding.component.empty() && (!type || !type->isComponent))
+            ctx.Fail("unknown component type '" + binding.component + "'");
+        if (!type)
+            ctx.Fail("a binding needs a \"component\"");
+        const MethodInfo* m = type->FindMethod(binding.method);
+        if (!m)
+            ctx.Fail(binding.component + " has no bindable method '" + binding.method + "'");
+        if (b.contains("argument")) {
+            LoadContext::Scope sa(ctx, "argument");
+            binding.argument = ReadArgument(*m, b["argument"], ctx, binding);
+        } else if (m->argument != ValueKind::None) {
+            ctx.Fail(binding.method + " takes an argument");
+        }
+        if (!b.contains("target") || !b["target"].is_string())
+            ctx.Fail("a binding needs a \"target\" path");
+        LoadContext::Scope st(ctx, "target");
+        ReadObjectPath(b["target"], ctx, [&binding](GameObject* go) { binding.target = Ref<Object>(go); });
+    }
+}
+
+void Remap(BoundEvent& e, const RefRemap& map) {
+    for (EventBinding& b : e.bindings) {
+        Remap(b.target, map);
+        if (auto* r = std::get_if<Ref<Object>>(&b.argument))
+            Remap(*r, map);
+    }
+}
+
+void ReadFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx,
+                std::initializer_list<std::string_view> reserved) {
+    if (!j.is_object())
+        Expected("an object of fields", j, ctx);
+    for (auto& [key, value] : j.items()) {
+        if (std::find(reserved.begin(), reserved.end(), key) != reserved.end())
+            continue;
+        const FieldInfo* f = type.FindField(key);
+        if (!f)
+            ctx.Fail("unknown field '" + key + "' of " + type.name);
+        LoadContext::Scope s(ctx, key);
+        f->read(self, value, ctx);
+    }
+}
+
+} // namespace codec
+} // namespace engine

@@ -1,0 +1,281 @@
+#pragma once
+
+// How a type describes itself to the loader: its fields (read from content
+// and remapped when copied) and its methods (called by name, by editor-bound
+// events, button clicks and animation events).
+//
+//   void Mover::Reflect(TypeBuilder<Mover>& t) {
+//       t.Field("speed", &Mover::speed).Method("Jump", &Mover::Jump);
+//   }
+
+#include "engine/core/BoundEvent.h"
+#include "engine/core/Color.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/serialize/Asset.h"
+#include "engine/serialize/EnumNames.h"
+#include "engine/serialize/FieldInfo.h"
+#include "engine/serialize/LoadContext.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+template <class T>
+class TypeBuilder;
+
+template <class T>
+concept Reflectable = requires(TypeBuilder<T>& b) {
+    T::Reflect(b);
+};
+
+namespace codec {
+
+void Read(bool& out, const Json& j, LoadContext& ctx);
+void Read(int& out, const Json& j, LoadContext& ctx);
+void Read(float& out, const Json& j, LoadContext& ctx);
+void Read(double& out, const Json& j, LoadContext& ctx);
+void Read(std::string& out, const Json& j, LoadContext& ctx);
+void Read(glm::vec2& out, const Json& j, LoadContext& ctx);
+void Read(glm::vec3& out, const Json& j, LoadContext& ctx);
+void Read(glm::vec4& out, const Json& j, LoadContext& ctx);
+void Read(glm::quat& out, const Json& j, LoadContext& ctx);
+void Read(Color& out, const Json& j, LoadContext& ctx);
+void Read(Ref<GameObject>& out, const Json& j, LoadContext& ctx);
+void Read(Prefab& out, const Json& j, LoadContext& ctx);
+void Read(BoundEvent& out, const Json& j, LoadContext& ctx);
+void ReadEnum(int& out, std::type_index type, const Json& j, LoadContext& ctx);
+// Resolves a path of this file to an object, after every object exists.
+void ReadObjectPath(const Json& j, LoadContext& ctx, std::function<void(GameObject*)> set);
+std::shared_ptr<void> LoadData(const std::string& path, std::type_index type, LoadContext& ctx);
+
+template <class E>
+requires std::is_enum_v<E>
+void Read(E& out, const Json& j, LoadContext& ctx) {
+    int v = int(out);
+    ReadEnum(v, typeid(E), j, ctx);
+    out = E(v);
+}
+
+template <class T>
+requires std::is_base_of_v<Component, T>
+void Read(Ref<T>& out, const Json& j, LoadContext& ctx) {
+    ReadObjectPath(j, ctx, [&out, &ctx, path = j.is_string() ? j.get<std::string>() : ""](GameObject* go) {
+        T* c = go ? go->GetComponent<T>() : nullptr;
+        if (go && !c)
+            ctx.Fail("'" + path + "' has no component of the referenced type");
+        out = c;
+    });
+}
+
+template <class T>
+void Read(AssetRef<T>& out, const Json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+        out = {};
+        return;
+    }
+    if (!j.is_string())
+        ctx.Fail("expected an asset path");
+    out.path = j.get<std::string>();
+    out.asset = std::static_pointer_cast<T>(LoadData(out.path, typeid(T), ctx));
+}
+
+template <class T>
+void Read(std::vector<T>& out, const Json& j, LoadContext& ctx);
+
+template <Reflectable T>
+void Read(T& out, const Json& j, LoadContext& ctx);
+
+template <class T>
+void Read(std::vector<T>& out, const Json& j, LoadContext& ctx) {
+    if (!j.is_array())
+        ctx.Fail("expected an array");
+    // Elements are read in place so that deferred references can point at them.
+    out.clear();
+    out.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+        Read(out[i], j[i], ctx);
+    }
+}
+
+// Whether a field type can hold references that a copy must remap.
+template <class T>
+struct HoldsRefs : std::bool_constant<Reflectable<T>> {};
+template <class T>
+struct HoldsRefs<Ref<T>> : std::true_type {};
+template <class T>
+struct HoldsRefs<std::vector<T>> : HoldsRefs<T> {};
+template <>
+struct HoldsRefs<BoundEvent> : std::true_type {};
+
+void Remap(BoundEvent& e, const RefRemap& map);
+template <Reflectable T>
+void Remap(T& record, const RefRemap& map);
+
+template <class T>
+void Remap(Ref<T>& r, const RefRemap& map) {
+    auto it = map.find(RemapKey(r.GetHandle()));
+    if (it != map.end())
+        r = Ref<T>(dynamic_cast<T*>(it->second));
+}
+
+template <class T>
+void Remap(std::vector<T>& v, const RefRemap& map) {
+    for (T& e : v)
+        Remap(e, map);
+}
+
+} // namespace codec
+
+// Registers fields and methods of T into its TypeInfo.
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : _info(info) {}
+    TypeInfo& Info() { return _info; }
+
+    template <class F>
+    TypeBuilder& Field(std::string name, F T::*member) {
+        auto field = std::make_shared<FieldInfo>();
+        field->name = std::move(name);
+        field->read = [member](void* self, const Json& j, LoadContext& ctx) {
+            codec::Read(static_cast<T*>(self)->*member, j, ctx);
+        };
+        if constexpr (codec::HoldsRefs<F>::value)
+            field->remap = [member](void* self, const RefRemap& map) {
+                codec::Remap(static_cast<T*>(self)->*member, map);
+            };
+        _info.fields.push_back(std::move(field));
+        return *this;
+    }
+
+    TypeBuilder& Method(std::string name, void (T::*m)()) {
+        return Add(std::move(name), ValueKind::None, [m](T& t, const Value&) { (t.*m)(); });
+    }
+    TypeBuilder& Method(std::string name, void (T::*m)(bool)) {
+        return Add(std::move(name), ValueKind::Bool,
+                   [m](T& t, const Value& v) { (t.*m)(std::get<bool>(v)); });
+    }
+    TypeBuilder& Method(std::string name, void (T::*m)(int)) {
+        return Add(std::move(name), ValueKind::Int, [m](T& t, const Value& v) { (t.*m)(std::get<int>(v)); });
+    }
+    TypeBuilder& Method(std::string name, void (T::*m)(float)) {
+        return Add(std::move(name), ValueKind::Float,
+                   [m](T& t, const Value& v) { (t.*m)(std::get<float>(v)); });
+    }
+    TypeBuilder& Method(std::string name, void (T::*m)(std::string)) {
+        return Add(std::move(name), ValueKind::String,
+                   [m](T& t, const Value& v) { (t.*m)(std::get<std::string>(v)); });
+    }
+    TypeBuilder& Method(std::string name, void (T::*m)(const std::string&)) {
+        return Add(std::move(name), ValueKind::String,
+                   [m](T& t, const Value& v) { (t.*m)(std::get<std::string>(v)); });
+    }
+    template <class O>
+    requires std::is_base_of_v<Object, O> TypeBuilder& Method(std::string name, void (T::*m)(O*)) {
+        return Add(std::move(name), ValueKind::Object, [m](T& t, const Value& v) {
+            Object* o = std::get<Ref<Object>>(v).Get();
+            O* arg = dynamic_cast<O*>(o);
+            if constexpr (std::is_base_of_v<Component, O>)
+                if (!arg)
+                    if (auto* go = dynamic_cast<GameObject*>(o))
+                        arg = go->GetComponent<O>();
+            (t.*m)(arg);
+        });
+    }
+
+private:
+    TypeBuilder& Add(std::string name, ValueKind kind, std::function<void(T&, const Value&)> call) {
+        _info.methods.push_back(
+            {std::move(name), kind, [call = std::move(call)](Object& self, const Value& v) {
+                 if (T* t = dynamic_cast<T*>(&self))
+                     call(*t, v);
+             }});
+        return *this;
+    }
+    TypeInfo& _info;
+};
+
+// The field table of a record type (a nested struct with its own Reflect).
+template <Reflectable T>
+const TypeInfo& RecordType() {
+    static const TypeInfo& info = []() -> const TypeInfo& {
+        static TypeInfo made;
+        made.name = typeid(T).name();
+        made.type = typeid(T);
+        TypeBuilder<T> b(made);
+        T::Reflect(b);
+        return made;
+    }();
+    return info;
+}
+
+namespace codec {
+
+void ReadFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx,
+                std::initializer_list<std::string_view> reserved = {});
+
+template <Reflectable T>
+void Read(T& out, const Json& j, LoadContext& ctx) {
+    ReadFields(RecordType<T>(), &out, j, ctx);
+}
+
+template <Reflectable T>
+void Remap(T& record, const RefRemap& map) {
+    for (auto& f : RecordType<T>().fields)
+        if (f->remap)
+            f->remap(&record, map);
+}
+
+} // namespace codec
+
+// Registers a component type with its base; its fields and methods come from
+// T::Reflect, in T's own source file.
+template <class T, class Base>
+TypeInfo& RegisterComponent(std::string name) {
+    static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<Base, T>);
+    TypeInfo& info = TypeRegistry::Add(std::move(name), typeid(T));
+    info.isComponent = true;
+    info.base = std::is_same_v<Base, Component> || std::is_same_v<Base, Behaviour>
+                    ? nullptr
+                    : TypeRegistry::Find<Base>();
+    info.createComponent = []() -> std::unique_ptr<Component> {
+        auto c = std::make_unique<T>();
+        if constexpr (std::is_base_of_v<Behaviour, T>)
+            c->SetCallMask(CallMaskOf<T>());
+        return c;
+    };
+    if constexpr (std::is_copy_constructible_v<T>)
+        info.cloneComponent = [](const Component& c) -> std::unique_ptr<Component> {
+            return std::make_unique<T>(static_cast<const T&>(c));
+        };
+    info.fieldsOf = [](Component* c) -> void* { return static_cast<T*>(c); };
+    info.fields.clear();
+    info.methods.clear();
+    TypeBuilder<T> b(info);
+    if constexpr (Reflectable<T>)
+        T::Reflect(b);
+    return info;
+}
+
+// Registers a data asset type (a catalogue and the like), read like a record.
+template <Reflectable T>
+TypeInfo& RegisterData(std::string name) {
+    TypeInfo& info = TypeRegistry::Add(std::move(name), typeid(T));
+    info.createData = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+    info.fields.clear();
+    TypeBuilder<T> b(info);
+    T::Reflect(b);
+    return info;
+}
+
+} // namespace engine

@@ -1,0 +1,252 @@
+#include "engine/serialize/Resources.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/serialize/ObjectReader.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+std::filesystem::path& Root() {
+    static std::filesystem::path root = "content";
+    return root;
+}
+
+// The world's loaded assets. A failed load is remembered so it is reported once.
+struct AssetCache {
+    std::map<std::string, Ref<GameObject>> prefabs;
+    std::map<std::string, std::pair<std::type_index, std::shared_ptr<void>>> data;
+    std::map<std::string, std::string> failed;
+    std::set<std::string> loading;
+};
+
+AssetCache& Cache() {
+    return World::Current().Service<AssetCache>();
+}
+
+// Content paths are relative and stay inside the content folder.
+bool SafePath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos)
+        return false;
+    std::filesystem::path p(path);
+    for (auto& part : p)
+        if (part == "..")
+            return false;
+    return true;
+}
+
+// Runs a load of one file in its own context; on error nothing of the file
+// stays and the error is remembered.
+template <class F>
+auto LoadFile(const std::string& path, F&& body) -> decltype(body(std::declval<LoadContext&>())) {
+    AssetCache& cache = Cache();
+    if (auto it = cache.failed.find(path); it != cache.failed.end())
+        throw LoadError(it->second);
+    if (cache.loading.count(path))
+        throw LoadError(path + ": refers to itself");
+    cache.loading.insert(path);
+    LoadContext ctx(path);
+    try {
+        auto result = body(ctx);
+        cache.loading.erase(path);
+        return result;
+    } catch (const LoadError& e) {
+        cache.loading.erase(path);
+        for (GameObject* root : ctx.roots)
+            World::Current().DiscardTemplate(root);
+        cache.failed[path] = e.what();
+        throw;
+    }
+}
+
+Ref<GameObject> ReadPrefabFile(const std::string& path) {
+    AssetCache& cache = Cache();
+    if (auto it = cache.prefabs.find(path); it != cache.prefabs.end() && it->second)
+        return it->second;
+    GameObject* root = LoadFile(path, [&](LoadContext& ctx) {
+        nlohmann::json j = Resources::ReadJson(path);
+        if (!j.is_object() || !j.contains("objects"))
+            ctx.Fail("a prefab file holds {\"objects\": [one root]}");
+        ObjectReader::ReadObjects(j["objects"], ctx);
+        if (ctx.roots.size() != 1)
+            ctx.Fail("a prefab file holds exactly one root object");
+        ctx.ResolveDeferred();
+        return ctx.roots.front();
+    });
+    cache.prefabs[path] = root;
+    return root;
+}
+
+std::shared_ptr<void> ReadDataFile(const std::string& path, std::type_index type) {
+    AssetCache& cache = Cache();
+    if (auto it = cache.data.find(path); it != cache.data.end()) {
+        if (it->second.first != type)
+            throw LoadError(path + ": is a data asset of another type");
+        return it->second.second;
+    }
+    const TypeInfo* expected = TypeRegistry::Find(type);
+    auto data = LoadFile(path, [&](LoadContext& ctx) {
+        nlohmann::json j = Resources::ReadJson(path);
+        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+            ctx.Fail("a data asset holds {\"type\": name, fields...}");
+        std::string typeName = j["type"].get<std::string>();
+        const TypeInfo* info = TypeRegistry::Find(typeName);
+        if (!info || !info->createData)
+            ctx.Fail("unknown data type '" + typeName + "'");
+        if (info != expected)
+            ctx.Fail("is a " + typeName + ", expected " + (expected ? expected->name : "another type"));
+        std::shared_ptr<void> made = info->createData();
+        codec::ReadFields(*info, made.get(), j, ctx, {"type"});
+        ctx.ResolveDeferred();
+        return made;
+    });
+    cache.data.emplace(path, std::make_pair(type, data));
+    return data;
+}
+
+} // namespace
+
+void Resources::SetContentRoot(std::filesystem::path root) {
+    Root() = std::move(root);
+}
+const std::filesystem::path& Resources::ContentRoot() {
+    return Root();
+}
+
+nlohmann::json Resources::ReadJson(const std::string& contentPath) {
+    if (!SafePath(contentPath))
+        throw LoadError(contentPath + ": not a content path");
+    std::filesystem::path file = Root() / (contentPath + ".json");
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw LoadError(contentPath + ": no such content file (" + file.string() + ")");
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw LoadError(contentPath + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what());
+    }
+}
+
+Ref<GameObject> Resources::LoadPrefabAsset(const std::string& contentPath, LoadContext& outer) {
+    try {
+        return ReadPrefabFile(contentPath);
+    } catch (const LoadError& e) {
+        outer.Fail(std::string("cannot load prefab: ") + e.what());
+    }
+}
+
+std::shared_ptr<void> Resources::LoadDataAsset(const std::string& contentPath, std::type_index type,
+                                               LoadContext& outer) {
+    try {
+        return ReadDataFile(contentPath, type);
+    } catch (const LoadError& e) {
+        outer.Fail(std::string("cannot load data asset: ") + e.what());
+    }
+}
+
+Prefab Resources::LoadPrefab(const std::string& contentPath) {
+    try {
+        return {contentPath, ReadPrefabFile(contentPath)};
+    } catch (const LoadError& e) {
+        Log::Error("{}", e.what());
+        return {contentPath, {}};
+    }
+}
+
+GameObject* Resources::Load(const std::string& path) {
+    return LoadPrefab("Resources/" + path).Get();
+}
+
+std::shared_ptr<void> Resources::LoadData(const std::string& contentPath, std::type_index type) {
+    try {
+        return ReadDataFile(contentPath, type);
+    } catch (const LoadError& e) {
+        Log::Error("{}", e.what());
+        return nullptr;
+    }
+}
+
+bool Resources::LoadScene(Scene& scene) {
+    std::string path = "Scenes/" + scene.Name();
+    World& world = World::Current();
+    std::vector<GameObject*> roots;
+    try {
+        roots = LoadFile(path, [&](LoadContext& ctx) {
+            nlohmann::json j = ReadJson(path);
+            if (!j.is_object() || !j.contains("objects"))
+                ctx.Fail("a scene file holds {\"objects\": [...]}");
+            ObjectReader::ReadObjects(j["objects"], ctx);
+            ctx.ResolveDeferred();
+            return ctx.roots;
+        });
+    } catch (const LoadError& e) {
+        Log::Error("{}", e.what());
+        Cache().failed.erase(path); // a scene is read afresh on every load
+        return false;
+    }
+    world.BeginBatch();
+    for (GameObject* root : roots)
+        world.Materialize(root);
+    world.EndBatch();
+    return true;
+}
+
+bool Resources::Install(World& world) {
+    try {
+        nlohmann::json j = ReadJson("config/build");
+        LoadContext ctx("config/build");
+        std::vector<std::string> scenes;
+        if (!j.is_object() || !j.contains("scenes"))
+            ctx.Fail("the build order holds {\"scenes\": [names]}");
+        LoadContext::Scope s(ctx, "scenes");
+        codec::Read(scenes, j["scenes"], ctx);
+        world.SetBuildOrder(std::move(scenes));
+    } catch (const LoadError& e) {
+        Log::Error("{}", e.what());
+        return false;
+    }
+    world.SetSceneLoader([](Scene& scene) { LoadScene(scene); });
+    return true;
+}
+
+bool Resources::Check(const std::string& contentPath, std::string& error) {
+    try {
+        nlohmann::json j = ReadJson(contentPath);
+        if (j.is_object() && j.contains("objects")) {
+            if (contentPath.starts_with("Scenes/")) {
+                LoadFile(contentPath, [&](LoadContext& ctx) {
+                    ObjectReader::ReadObjects(j["objects"], ctx);
+                    ctx.ResolveDeferred();
+                    for (GameObject* root : ctx.roots)
+                        World::Current().DiscardTemplate(root);
+                    return 0;
+                });
+            } else {
+                ReadPrefabFile(contentPath);
+            }
+        } else if (j.is_object() && j.contains("type") && j["type"].is_string()) {
+            const TypeInfo* info = TypeRegistry::Find(j["type"].get<std::string>());
+            if (!info || !info->createData)
+                throw LoadError(contentPath + ": type: unknown data type '" + j["type"].get<std::string>() +
+                                "'");
+            ReadDataFile(contentPath, info->type);
+        } else if (j.is_object() && contentPath.starts_with("config/")) {
+            // settings files are read by their own owners
+        } else {
+            throw LoadError(contentPath + ": not a scene, prefab or data asset");
+        }
+    } catch (const LoadError& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine
