@@ -37,7 +37,8 @@ World::~World() {
     // Scenes first (their behaviours see the world while they go), then
     // templates and services.
     for (Scene* scene : {_active.get(), _persistent.get()}) {
-        auto roots = scene->_roots;
+        std::vector<GameObject*> roots;
+        roots.swap(scene->_roots);
         for (GameObject* root : roots)
             FreeNow(root);
     }
@@ -313,15 +314,13 @@ GameObject* World::CreateTemplate(std::string name) {
     go->name = std::move(name);
     go->_transform._gameObject = go;
     go->_template = true;
-    _templates.push_back(go);
+    _templates.insert(go);
     return go;
 }
 
 void World::Materialize(GameObject* root, GameObject* parent) {
-    auto it = std::find(_templates.begin(), _templates.end(), root);
-    if (it == _templates.end())
+    if (!_templates.erase(root))
         return;
-    _templates.erase(it);
     if (parent && !parent->_template) {
         root->_transform.Attach(&parent->_transform, parent->_transform.ChildCount());
         MakeLive(*root, parent->_scene, parent->_activeInHierarchy);
@@ -335,11 +334,8 @@ void World::Materialize(GameObject* root, GameObject* parent) {
 }
 
 void World::DiscardTemplate(GameObject* root) {
-    auto it = std::find(_templates.begin(), _templates.end(), root);
-    if (it == _templates.end())
-        return;
-    _templates.erase(it);
-    delete root;
+    if (_templates.erase(root))
+        delete root;
 }
 
 void World::MakeLive(GameObject& object, Scene* scene, bool parentActive) {
@@ -563,7 +559,8 @@ void World::LoadScene(const std::string& name) {
 
 void World::LoadPendingScene() {
     int index = std::exchange(_pendingScene, -1);
-    auto roots = _active->_roots;
+    std::vector<GameObject*> roots;
+    roots.swap(_active->_roots); // freed as a whole, not detached one by one
     for (GameObject* root : roots)
         FreeNow(root);
     FreeDestroyed(); // anything the old scene destroyed while going

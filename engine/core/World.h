@@ -11,6 +11,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -128,7 +129,7 @@ private:
     SceneLoader _sceneLoader;
     std::unique_ptr<Scene> _active;
     std::unique_ptr<Scene> _persistent;
-    std::vector<GameObject*> _templates;
+    std::unordered_set<GameObject*> _templates;
     int _pendingScene = -1;
 
     std::vector<Behaviour*> _lists[3];

@@ -18,10 +18,13 @@ void LoadContext::Fail(std::string_view what) const {
 GameObject* LoadContext::FindObject(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
-    for (GameObject* root : roots)
-        if (root->name == rootName)
-            return slash == std::string_view::npos ? root : root->Find(path.substr(slash + 1));
-    return nullptr;
+    // Roots are indexed by name as they are added; the first of a name wins.
+    for (; _indexedRoots < roots.size(); ++_indexedRoots)
+        _rootsByName.try_emplace(roots[_indexedRoots]->name, roots[_indexedRoots]);
+    auto it = _rootsByName.find(rootName);
+    if (it == _rootsByName.end())
+        return nullptr;
+    return slash == std::string_view::npos ? it->second : it->second->Find(path.substr(slash + 1));
 }
 
 void LoadContext::Defer(std::function<void()> work) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -49,6 +50,8 @@ public:
 
 private:
     std::vector<std::string> _place;
+    mutable std::unordered_map<std::string_view, GameObject*> _rootsByName;
+    mutable size_t _indexedRoots = 0;
 };
 
 } // namespace engine

@@ -69,7 +69,8 @@ Ref<GameObject> ReadPrefabFile(const std::string& path) {
     if (auto it = cache.prefabs.find(path); it != cache.prefabs.end() && it->second)
         return it->second;
     GameObject* root = LoadFile(path, [&](LoadContext& ctx) {
-        nlohmann::json j = Resources::ReadJson(path);
+        auto file = Resources::ReadJson(path);
+        const nlohmann::json& j = *file;
         if (!j.is_object() || !j.contains("objects"))
             ctx.Fail("a prefab file holds {\"objects\": [one root]}");
         ObjectReader::ReadObjects(j["objects"], ctx);
@@ -91,7 +92,8 @@ std::shared_ptr<void> ReadDataFile(const std::string& path, std::type_index type
     }
     const TypeInfo* expected = TypeRegistry::Find(type);
     auto data = LoadFile(path, [&](LoadContext& ctx) {
-        nlohmann::json j = Resources::ReadJson(path);
+        auto file = Resources::ReadJson(path);
+        const nlohmann::json& j = *file;
         if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
             ctx.Fail("a data asset holds {\"type\": name, fields...}");
         std::string typeName = j["type"].get<std::string>();
@@ -118,18 +120,31 @@ const std::filesystem::path& Resources::ContentRoot() {
     return Root();
 }
 
-nlohmann::json Resources::ReadJson(const std::string& contentPath) {
+std::shared_ptr<const nlohmann::json> Resources::ReadJson(const std::string& contentPath) {
+    // Parsed files are kept by their text's hash: reading a file is cheap,
+    // parsing it is not.
+    struct Parsed {
+        size_t hash;
+        std::shared_ptr<const nlohmann::json> json;
+    };
+    static std::map<std::filesystem::path, Parsed> parsed;
+
     if (!SafePath(contentPath))
         throw LoadError(contentPath + ": not a content path");
     std::filesystem::path file = Root() / (contentPath + ".json");
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw LoadError(contentPath + ": no such content file (" + file.string() + ")");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t hash = std::hash<std::string>{}(text);
+    if (auto it = parsed.find(file); it != parsed.end() && it->second.hash == hash)
+        return it->second.json;
     try {
-        return nlohmann::json::parse(text.str());
+        auto json = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+        parsed[file] = {hash, json};
+        return json;
     } catch (const nlohmann::json::parse_error& e) {
+        parsed.erase(file);
         throw LoadError(contentPath + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what());
     }
 }
@@ -179,7 +194,8 @@ bool Resources::LoadScene(Scene& scene) {
     std::vector<GameObject*> roots;
     try {
         roots = LoadFile(path, [&](LoadContext& ctx) {
-            nlohmann::json j = ReadJson(path);
+            auto file = ReadJson(path);
+            const nlohmann::json& j = *file;
             if (!j.is_object() || !j.contains("objects"))
                 ctx.Fail("a scene file holds {\"objects\": [...]}");
             ObjectReader::ReadObjects(j["objects"], ctx);
@@ -200,7 +216,8 @@ bool Resources::LoadScene(Scene& scene) {
 
 bool Resources::Install(World& world) {
     try {
-        nlohmann::json j = ReadJson("config/build");
+        auto file = ReadJson("config/build");
+        const nlohmann::json& j = *file;
         LoadContext ctx("config/build");
         std::vector<std::string> scenes;
         if (!j.is_object() || !j.contains("scenes"))
@@ -218,7 +235,8 @@ bool Resources::Install(World& world) {
 
 bool Resources::Check(const std::string& contentPath, std::string& error) {
     try {
-        nlohmann::json j = ReadJson(contentPath);
+        auto file = ReadJson(contentPath);
+        const nlohmann::json& j = *file;
         if (j.is_object() && j.contains("objects")) {
             if (contentPath.starts_with("Scenes/")) {
                 LoadFile(contentPath, [&](LoadContext& ctx) {

@@ -51,8 +51,10 @@ public:
     static std::shared_ptr<void> LoadDataAsset(const std::string& contentPath, std::type_index type,
                                                LoadContext& outer);
 
-    // Parses a content file; throws LoadError naming the file.
-    static nlohmann::json ReadJson(const std::string& contentPath);
+    // Parses a content file; throws LoadError naming the file. Parsed files
+    // are kept (content does not change while the game runs; a file whose
+    // size or time changed is read again).
+    static std::shared_ptr<const nlohmann::json> ReadJson(const std::string& contentPath);
 };
 
 } // namespace engine
