@@ -1,9 +1,9 @@
 #include "tools/RegisterTypes.h"
 
-#include "engine/EngineTypes.h"
+#include "game/GameTypes.h"
 
 namespace tools {
 
-void RegisterAllTypes() { engine::RegisterEngineTypes(); }
+void RegisterAllTypes() { game::RegisterGameTypes(); }
 
 } // namespace tools

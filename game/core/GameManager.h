@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/serialize/Reflect.h"
+#include "game/core/PickableItemsInventory.h"
+
+#include <string>
+
+namespace game {
+
+// Lives for the whole run: the frame rate, the chapter questions, the item
+// catalogue, and the state carried from one scene to the next.
+class GameManager : public engine::Behaviour {
+public:
+    static inline engine::Ref<GameManager> Instance;
+
+    engine::AssetRef<PickableItemsInventory> pickableItemsInventory;
+    std::string tempItemName;
+    bool levelPlayingAgain = false;
+
+    void Awake() override;
+
+    static std::string GetCurrentModeName();
+    int GetTotalUnlockedLevels() const;
+    int GetTotalLevels() const { return 10; }
+    void SetTotalUnlockedLevels(int value);
+    // The template of the first catalogue item named tempItemName, or null (logged).
+    engine::GameObject* GetItemToInstantiate() const;
+
+    static void Reflect(engine::TypeBuilder<GameManager>& t);
+};
+
+} // namespace game

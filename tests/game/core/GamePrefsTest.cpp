@@ -1,0 +1,49 @@
+#include "engine/storage/Prefs.h"
+#include "game/core/GamePrefs.h"
+
+#include <gtest/gtest.h>
+
+using namespace game;
+
+class GamePrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Prefs::UseMemory(); }
+};
+
+TEST_F(GamePrefsTest, FreshInstallReadsTheDefaultsAndWritesNothing) {
+    EXPECT_EQ(GamePrefs::Coins(), 1000);
+    EXPECT_EQ(GamePrefs::CurrentMode(), 0);
+    EXPECT_EQ(GamePrefs::CurrentLevel(), 0);
+    EXPECT_EQ(GamePrefs::Mode0UnlockLevel(), 10);
+    EXPECT_EQ(GamePrefs::Mode1UnlockLevel(), 10);
+    EXPECT_EQ(GamePrefs::Mode2UnlockLevel(), 1);
+    EXPECT_TRUE(GamePrefs::IsModeUnlocked(1));
+    EXPECT_TRUE(GamePrefs::IsModeUnlocked(2));
+    EXPECT_EQ(GamePrefs::CurrentPlayerNo(), 0);
+    EXPECT_EQ(GamePrefs::PlayerHairNo(), -1);
+    EXPECT_EQ(GamePrefs::VideoPack1CounterGpStore(), 0);
+    EXPECT_EQ(GamePrefs::VideoPack2CounterGpStore(), 0);
+    EXPECT_EQ(GamePrefs::VideoPack3CounterGpStore(), 0);
+    EXPECT_TRUE(GamePrefs::GetSoundControllerBool("Sound"));
+    EXPECT_FALSE(GamePrefs::GetBool("Tutorial"));
+    for (const char* key : {"Coins", "currentMode", "mode2_UnlockLevel", "Sound", "Tutorial", "mode1"})
+        EXPECT_FALSE(engine::Prefs::HasKey(key)) << key;
+}
+
+TEST_F(GamePrefsTest, BoolsAndIndexedKeys) {
+    GamePrefs::SetBool("Tutorial", false);
+    EXPECT_EQ(engine::Prefs::GetInt("Tutorial"), 0);
+    EXPECT_FALSE(GamePrefs::GetBool("Tutorial"));
+    engine::Prefs::SetInt("Sound", 7); // any non-zero value is true
+    EXPECT_TRUE(GamePrefs::GetSoundControllerBool("Sound"));
+    EXPECT_FALSE(GamePrefs::GetBool("Absent"));
+    EXPECT_TRUE(GamePrefs::GetSoundControllerBool("Absent"));
+
+    engine::Prefs::SetInt("mode1", 0);
+    EXPECT_FALSE(GamePrefs::IsModeUnlocked(1));
+    GamePrefs::UnlockMode(1);
+    EXPECT_EQ(engine::Prefs::GetInt("mode1"), 1);
+    GamePrefs::SetMode1UnlockLevel(4);
+    EXPECT_EQ(engine::Prefs::GetInt("mode1_UnlockLevel"), 4); // a separate key from "mode1"
+    EXPECT_EQ(engine::Prefs::GetInt("mode1"), 1);
+}
