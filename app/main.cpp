@@ -1,6 +1,88 @@
-#include "engine/core/Log.h"
+// schoolday: starts at scene 0 and runs the frame loop.
 
-int main() {
-    engine::Log::Info("schoolday");
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/serialize/Resources.h"
+#include "engine/storage/Prefs.h"
+#include "game/GameTypes.h"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#ifndef SCHOOLDAY_CONTENT_DIR
+#define SCHOOLDAY_CONTENT_DIR "content"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "schoolday";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local/share/schoolday";
+    return fs::current_path() / "schoolday-data";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"schoolday"};
+    bool headless = false;
+    std::string dataDir = DefaultDataDir().string();
+    std::string contentDir = SCHOOLDAY_CONTENT_DIR;
+    double seconds = 0.0;
+    double fixedDt = 0.0;
+    app.add_flag("--headless", headless, "no window and no sound device");
+    app.add_option("--data-dir", dataDir, "where prefs.sqlite3 and the other saved files live");
+    app.add_option("--content", contentDir, "the content folder")->check(CLI::ExistingDirectory);
+    app.add_option("--seconds", seconds, "quit after this many seconds of real time")->check(CLI::NonNegativeNumber);
+    app.add_option("--fixed-dt", fixedDt, "step with this fixed frame time")->check(CLI::PositiveNumber);
+    CLI11_PARSE(app, argc, argv);
+
+    if (!headless)
+        engine::Log::Info("schoolday: no renderer in this build yet; running without a window");
+
+    game::RegisterGameTypes();
+    engine::Resources::SetContentRoot(contentDir);
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    engine::Prefs::Open(dataDir);
+
+    engine::World world;
+    if (!engine::Resources::Install(world))
+        return 1;
+    world.LoadScene(0);
+    world.Step(0.0); // the first scene loads at the end of this frame
+
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    auto last = start;
+    for (;;) {
+        double elapsed;
+        double dt;
+        if (fixedDt > 0.0) {
+            dt = fixedDt;
+            elapsed = world.GetTime().realtime;
+        } else {
+            int fps = engine::Time::TargetFrameRate();
+            auto frame = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
+            std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frame));
+            auto now = Clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            elapsed = std::chrono::duration<double>(now - start).count();
+        }
+        if (seconds > 0.0 && elapsed >= seconds)
+            break;
+        world.Step(dt);
+    }
+    engine::Log::Info("schoolday: quit after {:.2f} s, {} frames", world.GetTime().realtime,
+                      world.GetTime().frameCount);
     return 0;
 }
