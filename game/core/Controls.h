@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/serialize/Reflect.h"
+#include "game/core/ActionType.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Text;
+}
+
+namespace game {
+
+// The heads-up display on the "HUD" panel: the current task text, the context
+// action button, and the on-screen joystick, camera pad and sprint button.
+class Controls : public engine::Behaviour {
+public:
+    std::vector<std::string> actionBtnSprites; // picture per ActionType
+    engine::Ref<engine::GameObject> actionBtn;
+    engine::Ref<engine::GameObject> sprintBtn;
+    // The objects of the engine's camera touch-pad and on-screen joystick.
+    engine::Ref<engine::GameObject> cameraTouchpad;
+    engine::Ref<engine::GameObject> movementJoystick;
+    engine::Ref<engine::GameObject> currentTaskUI; // holds the "TaskText" child
+
+    void Start() override;
+
+    void EnableActionBtn(bool flag);
+    void SetActionBtnSprite(ActionType actionType);
+    void EnableCurrentTaskUI(bool flag);
+    // After delay seconds, shows the next task of the current level.
+    void SetCurrentTask(float delay);
+    void SetCurrentTaskNo(int no);
+    void EnableMeleeHud(bool flag);
+
+    engine::GameObject* GetCameraTouchpad() const { return cameraTouchpad.Get(); }
+    engine::GameObject* GetMovementJoystick() const { return movementJoystick.Get(); }
+    engine::GameObject* GetSprintButton() const { return sprintBtn.Get(); }
+    engine::GameObject* GetTaskUI() const { return currentTaskUI.Get(); }
+
+    int CurrentTaskNo() const { return _currentTaskNo; }
+    engine::Text* TaskText() const;
+
+    static void Reflect(engine::TypeBuilder<Controls>& t);
+
+private:
+    void SetActionBtnSpriteNo(int actionType); // the by-name entry of SetActionBtnSprite
+    engine::Routine TaskRoutine(float delay);
+    void FindTaskText();
+
+    int _currentTaskNo = 0;
+    engine::Ref<engine::Text> _taskText;
+};
+
+} // namespace game

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/serialize/Reflect.h"
+#include "game/core/Controls.h"
+#include "game/frontend/AllMenus.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Text;
+}
+
+namespace game {
+
+// The menu panels of one gameplay scene: objectives, pause, level complete and
+// level fail, and the HUD. SharedUI asks it for its panels by name.
+class GamePlayUIManager : public engine::Behaviour {
+public:
+    std::vector<AllMenus> allMenus;
+    engine::Ref<engine::Text> objectiveText;
+    // The engine's radar arrows overlay (shown and hidden as an object).
+    engine::Ref<engine::GameObject> radarArrows;
+    engine::Ref<Controls> controls;
+    engine::Ref<engine::GameObject> dialoguesPanel; // the "DialoguesPanel" panel
+
+    void Awake() override;
+
+    engine::GameObject* GetMenu(const std::string& menuName) const;
+    bool GetActiveMenu(const std::string& menuName) const;
+    bool CloseMenu(const std::string& menuToClose);
+    void HideAll();
+    void EnableHumanControlsScreen(bool flag);
+    void EnableRadarArrows(bool flag);
+    void ShowObjectives();
+    void OkBtnClicked(engine::GameObject* ob);
+    void PauseBtnClicked();
+    void PauseScreenBtnClicked(std::string btnName);
+    void GameOverScreenBtnClicked(std::string btnName);
+    void GameCompleteScreenBtnClicked(std::string btnName);
+    void OpenScene(int sceneIndex);
+
+    const std::string& LastPanelName() const { return _lastPanelName; }
+
+    static void Reflect(engine::TypeBuilder<GamePlayUIManager>& t);
+
+private:
+    engine::Routine TypeObjective(std::string text);
+    // Level-fail and level-complete screens: time scale 1, click, promotion.
+    void ResultScreenFirstSteps();
+    void LoadLevelScene(int mode, int level);
+    void ClickSound();
+
+    std::string _lastPanelName = "HUD";
+};
+
+} // namespace game
