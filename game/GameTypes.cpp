@@ -2,9 +2,15 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/serialize/Reflect.h"
+#include "game/core/Controls.h"
 #include "game/core/GameManager.h"
+#include "game/core/GamePlayManager.h"
+#include "game/core/GamePlayUIManager.h"
+#include "game/core/LevelBasedParams.h"
 #include "game/core/MissionObjectives.h"
 #include "game/core/PickableItemsInventory.h"
+#include "game/player/PlayerController.h"
+#include "game/player/vPickupItem.h"
 
 namespace game {
 
@@ -23,6 +29,14 @@ void RegisterGameTypes() {
     RegisterData<MissionObjectives>("MissionObjectives");
     RegisterData<PickableItemsInventory>("PickableItemsInventory");
     RegisterComponent<GameManager, engine::Behaviour>("GameManager");
+    RegisterComponent<GamePlayManager, engine::Behaviour>("GamePlayManager");
+    RegisterComponent<LevelBasedParams, engine::Behaviour>("LevelBasedParams");
+    RegisterComponent<GamePlayUIManager, engine::Behaviour>("GamePlayUIManager");
+    RegisterComponent<Controls, engine::Behaviour>("Controls");
+
+    // player
+    RegisterComponent<PlayerController, engine::Behaviour>("PlayerController");
+    RegisterComponent<vPickupItem, engine::Behaviour>("vPickupItem");
 }
 
 } // namespace game

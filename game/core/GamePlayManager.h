@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/serialize/Reflect.h"
+#include "engine/thirdperson/ThirdPersonCamera.h"
 
 #include <string>
 #include <vector>
@@ -25,8 +26,8 @@ public:
     bool gameCompleteFlag = false;
     engine::Ref<LevelBasedParams> currentLevel;
     engine::Ref<PlayerController> currentPlayer;
-    // The third-person camera rig; shown and hidden as a whole.
-    engine::Ref<engine::GameObject> playerCamera;
+    // Follows the player; shown and hidden as a whole.
+    engine::Ref<engine::ThirdPersonCamera> playerCamera;
     std::vector<engine::Prefab> playerTemplates; // by "currentPlayerNo"
     // Child per chapter index, each with one spawn point per level index.
     engine::Ref<engine::GameObject> playerPositions;
@@ -60,8 +61,8 @@ public:
     // Creates a player from the template of characterIndex at a pose; null
     // (logged) when there is no such template.
     PlayerController* CreatePlayer(int characterIndex, glm::vec3 position, glm::quat rotation);
-    // Sets the camera's lockCamera flag.
-    void SetCameraLock(bool locked);
+    // Hides the player, the HUD, the radar arrows and the camera.
+    void HideHumanPlayer();
 
     static void Reflect(engine::TypeBuilder<GamePlayManager>& t);
 
@@ -70,7 +71,6 @@ private:
     engine::Routine CompletionRoutine(float delay);
     engine::Routine FailureRoutine();
     engine::Routine DisableHumanPlayerRoutine(float waitTime);
-    void HideHumanPlayer();
     void HideHud();
     void StartGameStartingCutScene();
     void SendProgression(const char* status);

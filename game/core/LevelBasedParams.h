@@ -67,6 +67,9 @@ public:
 
 private:
     engine::Routine SetActiveAfter(engine::Ref<engine::GameObject> object, float seconds, bool active);
+    engine::Routine HidePlayerAfter(float waitTime);
+    engine::Routine EnableCutSceneAfter(float seconds);
+    engine::Routine SwitchSceneAfter(float seconds);
     PlayerController* Player() const;
     GamePlayManager* Manager();
 };

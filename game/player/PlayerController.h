@@ -3,7 +3,10 @@
 #include "engine/animation/AnimatorIKHandler.h"
 #include "engine/core/Behaviour.h"
 #include "engine/serialize/Reflect.h"
+#include "engine/thirdperson/ThirdPersonController.h"
 #include "game/player/IKPoints.h"
+
+#include <string>
 
 namespace engine {
 class Animator;
@@ -17,8 +20,7 @@ namespace game {
 class PlayerController : public engine::Behaviour, public engine::AnimatorIKHandler {
 public:
     bool _stopMovement = false;
-    // The character's third-person controller.
-    engine::Ref<engine::GameObject> tpsController;
+    engine::Ref<engine::ThirdPersonController> tpsController;
     engine::Ref<engine::GameObject> rightPickBox;
     engine::Ref<engine::GameObject> leftPickBox;
     engine::Ref<engine::GameObject> _objectInHand;
@@ -34,6 +36,9 @@ public:
     float leftHandWeight = 0.0f;
     float leftElbowWeight = 0.0f;
     bool _animateFlag = false;
+
+    // The physics layer named "Player": held objects and pick boxes.
+    static constexpr int PlayerLayer = 8;
 
     void Update() override;
     void OnAnimatorIK(int layerIndex) override;
@@ -53,6 +58,10 @@ public:
     void SetLeftHandObject(engine::GameObject* t);
     void SetLookAtObject(engine::GameObject* t);
     void CompleteAnimationViaIK(float wait);
+
+    // Calls a method by name on the held object's pick-up component; logged
+    // when it has none that takes the call.
+    static void CallOnPickup(engine::GameObject* item, const std::string& method, const engine::Value& value);
 
     static void Reflect(engine::TypeBuilder<PlayerController>& t);
 

@@ -1,0 +1,136 @@
+#include "game/core/Controls.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/GamePlayManager.h"
+#include "game/core/GamePlayUIManager.h"
+#include "game/core/LevelBasedParams.h"
+#include "game/frontend/SharedUI.h"
+
+namespace game {
+
+namespace {
+
+const char* ActionName(ActionType type) {
+    switch (type) {
+    case ActionType::PickUp:
+        return "PickUp";
+    case ActionType::Talk:
+        return "Talk";
+    case ActionType::Bandage:
+        return "Bandage";
+    case ActionType::Sit:
+        return "Sit";
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void Controls::Start() {
+    FindTaskText();
+}
+
+void Controls::FindTaskText() {
+    if (_taskText || !currentTaskUI)
+        return;
+    if (engine::GameObject* text = currentTaskUI->Find("TaskText"))
+        _taskText = text->GetComponent<engine::Text>();
+}
+
+engine::Text* Controls::TaskText() const {
+    return _taskText.Get();
+}
+
+void Controls::EnableActionBtn(bool flag) {
+    if (actionBtn)
+        actionBtn->SetActive(flag);
+}
+
+void Controls::SetActionBtnSprite(ActionType actionType) {
+    const int no = int(actionType);
+    if (!ActionName(actionType)) {
+        engine::Log::Info("Not a right action: " + std::to_string(no));
+        return;
+    }
+    if (size_t(no) >= actionBtnSprites.size()) {
+        engine::Log::Error(std::string("No action button picture for ") + ActionName(actionType));
+        return;
+    }
+    if (engine::Image* image = actionBtn ? actionBtn->GetComponent<engine::Image>() : nullptr)
+        image->SetSprite(actionBtnSprites[size_t(no)]);
+}
+
+void Controls::SetActionBtnSpriteNo(int actionType) {
+    SetActionBtnSprite(ActionType(actionType));
+}
+
+void Controls::EnableCurrentTaskUI(bool flag) {
+    if (currentTaskUI)
+        currentTaskUI->SetActive(flag);
+}
+
+void Controls::SetCurrentTask(float delay) {
+    // The routine runs on the screens' manager when there is one, so that a
+    // task asked for while the HUD panel is hidden still arrives.
+    engine::Behaviour* host = this;
+    if (SharedUI* shared = SharedUI::Instance.Get())
+        if (GamePlayUIManager* ui = shared->gamePlayUIManager.Get(); ui && ui->IsActiveAndEnabled())
+            host = ui;
+    if (host == this && !IsActiveAndEnabled())
+        if (auto* ui = GetGameObject()->GetComponentInParent<GamePlayUIManager>();
+            ui && ui->IsActiveAndEnabled())
+            host = ui;
+    host->StartRoutine(TaskRoutine(delay));
+}
+
+void Controls::SetCurrentTaskNo(int no) {
+    _currentTaskNo = no;
+    SetCurrentTask(0.0f);
+}
+
+engine::Routine Controls::TaskRoutine(float delay) {
+    engine::Ref<Controls> self = this;
+    co_await engine::WaitForSeconds{delay};
+    if (!self)
+        co_return;
+    GamePlayManager* manager = GamePlayManager::Instance.Get();
+    LevelBasedParams* level = manager ? manager->currentLevel.Get() : nullptr;
+    if (!level || level->tasks.empty())
+        co_return;
+    const int count = int(level->tasks.size());
+    if (self->_currentTaskNo < 0 || self->_currentTaskNo >= count) {
+        engine::Log::Error("No task " + std::to_string(self->_currentTaskNo) + " in this level");
+        co_return;
+    }
+    self->FindTaskText();
+    if (self->_taskText)
+        self->_taskText->text = level->tasks[size_t(self->_currentTaskNo)];
+    if (self->_currentTaskNo < count - 1)
+        ++self->_currentTaskNo;
+}
+
+void Controls::EnableMeleeHud(bool flag) {
+    if (sprintBtn)
+        sprintBtn->SetActive(!flag);
+    if (currentTaskUI)
+        currentTaskUI->SetActive(!flag);
+}
+
+void Controls::Reflect(engine::TypeBuilder<Controls>& t) {
+    t.Field("actionBtnSprites", &Controls::actionBtnSprites)
+        .Field("actionBtn", &Controls::actionBtn)
+        .Field("sprintBtn", &Controls::sprintBtn)
+        .Field("cameraTouchpad", &Controls::cameraTouchpad)
+        .Field("movementJoystick", &Controls::movementJoystick)
+        .Field("currentTaskUI", &Controls::currentTaskUI)
+        .Method("EnableActionBtn", &Controls::EnableActionBtn)
+        .Method("SetActionBtnSprite", &Controls::SetActionBtnSpriteNo)
+        .Method("EnableCurrentTaskUI", &Controls::EnableCurrentTaskUI)
+        .Method("SetCurrentTask", &Controls::SetCurrentTask)
+        .Method("SetCurrentTaskNo", &Controls::SetCurrentTaskNo)
+        .Method("EnableMeleeHud", &Controls::EnableMeleeHud);
+}
+
+} // namespace game

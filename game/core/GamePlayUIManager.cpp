@@ -1,0 +1,267 @@
+#include "game/core/GamePlayUIManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Text.h"
+#include "game/ads/AdmobManager.h"
+#include "game/core/GamePlayManager.h"
+#include "game/core/GamePrefs.h"
+#include "game/core/LevelBasedParams.h"
+#include "game/frontend/SharedUI.h"
+#include "game/frontend/SoundController.h"
+
+namespace game {
+
+namespace {
+
+void SwitchMenu(GamePlayUIManager& ui, const std::string& name) {
+    if (SharedUI* shared = SharedUI::Instance.Get()) {
+        shared->SwitchMenu(name);
+        return;
+    }
+    // Without the hub only this scene's panels can be switched.
+    ui.HideAll();
+    if (engine::GameObject* panel = ui.GetMenu(name))
+        panel->SetActive(true);
+    else
+        engine::Log::Info("No Menu Found! " + name);
+}
+
+// The length of the UTF-8 sequence that starts with this byte.
+size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if ((lead >> 5) == 0x6)
+        return 2;
+    if ((lead >> 4) == 0xE)
+        return 3;
+    if ((lead >> 3) == 0x1E)
+        return 4;
+    return 1;
+}
+
+// A shown component of the scene whose registered type has this name.
+engine::GameObject* FindShown(const std::string& typeName) {
+    for (engine::GameObject* root : engine::SceneManager::GetActiveScene().RootObjects())
+        for (engine::Component* c : root->GetComponentsInChildren<engine::Component>()) {
+            const engine::TypeInfo* type = engine::TypeRegistry::TypeOf(*c);
+            if (type && type->name == typeName)
+                return c->GetGameObject();
+        }
+    return nullptr;
+}
+
+} // namespace
+
+void GamePlayUIManager::Awake() {
+    HideAll();
+    if (SharedUI* shared = SharedUI::Instance.Get())
+        shared->GameplayUIActivated(this);
+    if (engine::GameObject* hud = GetMenu(GamePrefs::HUD))
+        if (auto* c = hud->GetComponentInChildren<Controls>(true))
+            controls = c;
+    if (engine::GameObject* panel = GetMenu(GamePrefs::DialoguesPanel))
+        dialoguesPanel = panel;
+}
+
+engine::GameObject* GamePlayUIManager::GetMenu(const std::string& menuName) const {
+    return AllMenus::Find(allMenus, menuName);
+}
+
+bool GamePlayUIManager::GetActiveMenu(const std::string& menuName) const {
+    return AllMenus::IsShown(allMenus, menuName);
+}
+
+bool GamePlayUIManager::CloseMenu(const std::string& menuToClose) {
+    for (const AllMenus& entry : allMenus)
+        if (entry.name == menuToClose) {
+            if (entry.menu)
+                entry.menu->SetActive(false);
+            return true;
+        }
+    return false;
+}
+
+void GamePlayUIManager::HideAll() {
+    AllMenus::HideAll(allMenus);
+}
+
+void GamePlayUIManager::EnableHumanControlsScreen(bool flag) {
+    if (flag)
+        SwitchMenu(*this, GamePrefs::HUD);
+    else
+        CloseMenu(GamePrefs::HUD);
+}
+
+void GamePlayUIManager::EnableRadarArrows(bool flag) {
+    // The engine has no radar arrows yet; their object is shown and hidden.
+    if (radarArrows)
+        radarArrows->SetActive(flag);
+}
+
+void GamePlayUIManager::ShowObjectives() {
+    SharedUI* shared = SharedUI::Instance.Get();
+    const MissionObjectives* data = shared ? shared->levelsData.Get() : nullptr;
+    const int mode = GamePrefs::CurrentMode(), level = GamePrefs::CurrentLevel();
+    std::string objective;
+    if (data && mode >= 0 && size_t(mode) < data->modes.size() && level >= 0 &&
+        size_t(level) < data->modes[size_t(mode)].levels.size())
+        objective = data->modes[size_t(mode)].levels[size_t(level)].levelObjective;
+    else
+        engine::Log::Error("ShowObjectives: no level " + std::to_string(level) + " of chapter " +
+                           std::to_string(mode) + " in the catalogue");
+    StartRoutine(TypeObjective(std::move(objective)));
+}
+
+engine::Routine GamePlayUIManager::TypeObjective(std::string text) {
+    SwitchMenu(*this, GamePrefs::ObjectivesScreen);
+    // One character at a time; a multi-byte character is never split.
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        if (objectiveText)
+            objectiveText->text += text.substr(i, n);
+        i += n;
+        co_await engine::WaitForSeconds{0.03f};
+    }
+}
+
+void GamePlayUIManager::ClickSound() {
+    if (SoundController* sound = SoundController::Instance.Get())
+        sound->PlayBtnClickSound();
+}
+
+void GamePlayUIManager::OkBtnClicked(engine::GameObject* ob) {
+    ClickSound();
+    CloseMenu(GamePrefs::ObjectivesScreen);
+    if (GamePlayManager* manager = GamePlayManager::Instance.Get())
+        manager->GameStart();
+    if (ob)
+        ob->SetActive(false);
+}
+
+void GamePlayUIManager::PauseBtnClicked() {
+    ClickSound();
+    if (GetActiveMenu(GamePrefs::HUD))
+        _lastPanelName = GamePrefs::HUD;
+    else if (GetActiveMenu(GamePrefs::DialoguesPanel))
+        _lastPanelName = GamePrefs::DialoguesPanel;
+    else if (GetActiveMenu(GamePrefs::GamePlayStore))
+        _lastPanelName = GamePrefs::GamePlayStore;
+    if (!GamePrefs::GetBool(GamePrefs::Tutorial))
+        if (engine::GameObject* tutorial = FindShown("Tutorial"))
+            tutorial->SetActive(false);
+    SwitchMenu(*this, GamePrefs::Pause);
+    if (GamePlayManager* manager = GamePlayManager::Instance.Get())
+        manager->SetGameToPlay(1);
+}
+
+void GamePlayUIManager::PauseScreenBtnClicked(std::string btnName) {
+    ClickSound();
+    GamePlayManager* manager = GamePlayManager::Instance.Get();
+    LevelBasedParams* level = manager ? manager->currentLevel.Get() : nullptr;
+    if (btnName == "Resume") {
+        if (manager)
+            manager->SetGameToPlay(0);
+        if (level && level->isCustomTask) {
+            if (SharedUI* shared = SharedUI::Instance.Get())
+                shared->HideAll();
+            else
+                HideAll();
+        } else {
+            SwitchMenu(*this, _lastPanelName);
+        }
+        if (SharedUI* shared = SharedUI::Instance.Get())
+            shared->SpecialMenus(GamePrefs::CoinsBar);
+        if (!GamePrefs::GetBool(GamePrefs::Tutorial) && level && level->playArea)
+            if (engine::GameObject* canvas = level->playArea->Find("TutorialCanvas"))
+                canvas->SetActive(true);
+    } else if (btnName == "Replay") {
+        LoadLevelScene(GamePrefs::CurrentMode(), GamePrefs::CurrentLevel());
+    } else {
+        OpenScene(1);
+    }
+}
+
+void GamePlayUIManager::ResultScreenFirstSteps() {
+    engine::Time::SetTimeScale(1.0f);
+    ClickSound();
+    if (GamePrefs::Mode0UnlockLevel() >= 3)
+        if (AdmobManager* ads = AdmobManager::Instance.Get())
+            ads->ShowInterstitial();
+}
+
+void GamePlayUIManager::GameOverScreenBtnClicked(std::string btnName) {
+    ResultScreenFirstSteps();
+    if (btnName == "Replay")
+        LoadLevelScene(GamePrefs::CurrentMode(), GamePrefs::CurrentLevel());
+    else
+        OpenScene(1);
+}
+
+void GamePlayUIManager::GameCompleteScreenBtnClicked(std::string btnName) {
+    ResultScreenFirstSteps();
+    if (btnName == "Next") {
+        LoadLevelScene(GamePrefs::CurrentMode(), GamePrefs::CurrentLevel());
+    } else if (btnName == "Replay") {
+        // Back to the level just completed. Normally that is one level back;
+        // after the last level of a chapter the progression has wrapped to
+        // level 0 (and maybe another chapter), so the completed chapter and
+        // level are restored instead.
+        GamePlayManager* manager = GamePlayManager::Instance.Get();
+        if (manager && manager->CompletedLevel() >= 0) {
+            GamePrefs::SetCurrentMode(manager->CompletedMode());
+            GamePrefs::SetCurrentLevel(manager->CompletedLevel());
+        } else if (GamePrefs::CurrentLevel() > 0) {
+            GamePrefs::SetCurrentLevel(GamePrefs::CurrentLevel() - 1);
+        } else {
+            engine::Log::Error("Replay: the completed level is not known");
+            OpenScene(1);
+            return;
+        }
+        LoadLevelScene(GamePrefs::CurrentMode(), GamePrefs::CurrentLevel());
+    } else {
+        OpenScene(1);
+    }
+}
+
+void GamePlayUIManager::LoadLevelScene(int mode, int level) {
+    SharedUI* shared = SharedUI::Instance.Get();
+    const MissionObjectives* data = shared ? shared->levelsData.Get() : nullptr;
+    if (!data || mode < 0 || size_t(mode) >= data->modes.size() || level < 0 ||
+        size_t(level) >= data->modes[size_t(mode)].levels.size()) {
+        engine::Log::Error("No level " + std::to_string(level) + " of chapter " + std::to_string(mode) +
+                           " in the catalogue");
+        OpenScene(1);
+        return;
+    }
+    shared->SetNextSceneIndex(data->modes[size_t(mode)].levels[size_t(level)].levelSceneName);
+    shared->SwitchMenu(GamePrefs::Loading);
+}
+
+void GamePlayUIManager::OpenScene(int sceneIndex) {
+    if (SharedUI* shared = SharedUI::Instance.Get()) {
+        shared->SetNextSceneIndex(sceneIndex);
+        shared->SwitchMenu(GamePrefs::Loading);
+    } else {
+        engine::Log::Error("OpenScene: no SharedUI to load scene " + std::to_string(sceneIndex));
+    }
+}
+
+void GamePlayUIManager::Reflect(engine::TypeBuilder<GamePlayUIManager>& t) {
+    t.Field("allMenus", &GamePlayUIManager::allMenus)
+        .Field("objectiveText", &GamePlayUIManager::objectiveText)
+        .Field("radarArrows", &GamePlayUIManager::radarArrows)
+        .Method("HideAll", &GamePlayUIManager::HideAll)
+        .Method("EnableHumanControlsScreen", &GamePlayUIManager::EnableHumanControlsScreen)
+        .Method("EnableRadarArrows", &GamePlayUIManager::EnableRadarArrows)
+        .Method("ShowObjectives", &GamePlayUIManager::ShowObjectives)
+        .Method("OkBtnClicked", &GamePlayUIManager::OkBtnClicked)
+        .Method("PauseBtnClicked", &GamePlayUIManager::PauseBtnClicked)
+        .Method("PauseScreenBtnClicked", &GamePlayUIManager::PauseScreenBtnClicked)
+        .Method("GameOverScreenBtnClicked", &GamePlayUIManager::GameOverScreenBtnClicked)
+        .Method("GameCompleteScreenBtnClicked", &GamePlayUIManager::GameCompleteScreenBtnClicked)
+        .Method("OpenScene", &GamePlayUIManager::OpenScene);
+}
+
+} // namespace game
