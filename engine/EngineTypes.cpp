@@ -1,5 +1,7 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/audio/AudioTypes.h"
+
 namespace engine {
 
 // One line per module; each module registers its own types in its own file.
@@ -8,6 +10,7 @@ void RegisterEngineTypes() {
     if (done)
         return;
     done = true;
+    RegisterAudioTypes();
 }
 
 } // namespace engine

@@ -1,0 +1,219 @@
+#include "engine/audio/AudioClip.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/serialize/Resources.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <numbers>
+
+namespace engine {
+namespace {
+
+constexpr size_t kMaxFileBytes = 64u << 20;
+constexpr double kMaxSeconds = 600.0;
+
+// The world's loaded clips; a failed load is remembered so it is reported once.
+struct AudioClipCache {
+    std::map<std::string, std::shared_ptr<AudioClip>> clips;
+    std::map<std::string, std::string> failed;
+};
+
+// Content paths are relative and stay inside the content folder.
+bool SafePath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
+        path.find('\0') != std::string::npos)
+        return false;
+    for (auto& part : std::filesystem::path(path))
+        if (part == "..")
+            return false;
+    return true;
+}
+
+std::shared_ptr<AudioClip> ReadFile(const std::string& contentPath, std::string& error) {
+    if (!SafePath(contentPath)) {
+        error = contentPath + ": not a content path";
+        return nullptr;
+    }
+    std::filesystem::path rel(contentPath);
+    if (!rel.has_extension())
+        rel += ".wav";
+    std::filesystem::path file = Resources::ContentRoot() / rel;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = contentPath + ": no such sound file (" + file.string() + ")";
+        return nullptr;
+    }
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxFileBytes) {
+        error = contentPath + (ec ? ": cannot read the sound file" : ": sound file larger than 64 MB");
+        return nullptr;
+    }
+    std::vector<char> bytes(size);
+    if (!in.read(bytes.data(), std::streamsize(size))) {
+        error = contentPath + ": cannot read the sound file";
+        return nullptr;
+    }
+    std::string why;
+    auto clip = AudioClip::FromWav(contentPath, bytes.data(), bytes.size(), why);
+    if (!clip)
+        error = contentPath + ": " + why;
+    return clip;
+}
+
+} // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& contentPath) {
+    std::string error;
+    auto clip = Load(contentPath, error);
+    if (!clip)
+        Log::Error("{}", error);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& contentPath, std::string& error) {
+    if (!World::HasCurrent())
+        return ReadFile(contentPath, error);
+    auto& cache = World::Current().Service<AudioClipCache>();
+    if (auto it = cache.clips.find(contentPath); it != cache.clips.end())
+        return it->second;
+    if (auto it = cache.failed.find(contentPath); it != cache.failed.end()) {
+        error = it->second;
+        return nullptr;
+    }
+    auto clip = ReadFile(contentPath, error);
+    if (clip)
+        cache.clips[contentPath] = clip;
+    else
+        cache.failed[contentPath] = error;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, const void* bytes, size_t size,
+                                              std::string& error) {
+    if (size > kMaxFileBytes || size > size_t(INT32_MAX)) {
+        error = "sound data larger than 64 MB";
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
+    if (!rw) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+        error = std::string("not a readable WAV file: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Uint8, void (*)(Uint8*)> wav(buffer, SDL_FreeWAV);
+    int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    if (spec.freq <= 0 || spec.channels == 0 || frameBytes <= 0) {
+        error = "WAV file with an unusable format";
+        return nullptr;
+    }
+    size_t sourceFrames = length / size_t(frameBytes);
+    double seconds = double(sourceFrames) / spec.freq;
+    if (seconds > kMaxSeconds) {
+        error = "sound longer than 10 minutes";
+        return nullptr;
+    }
+
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, Channels, SampleRate) <
+        0) {
+        error = std::string("cannot convert the WAV format: ") + SDL_GetError();
+        return nullptr;
+    }
+    size_t usedBytes = sourceFrames * size_t(frameBytes);
+    std::vector<Uint8> work(std::max<size_t>(usedBytes * size_t(std::max(cvt.len_mult, 1)), 4));
+    std::copy(buffer, buffer + usedBytes, work.begin());
+    cvt.buf = work.data();
+    cvt.len = int(usedBytes);
+    size_t convertedBytes = usedBytes;
+    if (cvt.needed) {
+        if (SDL_ConvertAudio(&cvt) < 0) {
+            error = std::string("cannot convert the WAV format: ") + SDL_GetError();
+            return nullptr;
+        }
+        convertedBytes = size_t(cvt.len_cvt);
+    }
+
+    // The length is the file's; the resampler may give a few frames more or less.
+    size_t frames = size_t(std::llround(seconds * SampleRate));
+    std::vector<int16_t> samples(frames * Channels, 0);
+    size_t copyBytes = std::min(convertedBytes, samples.size() * sizeof(int16_t));
+    std::memcpy(samples.data(), work.data(), copyBytes);
+    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), std::move(samples)));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float frequencyHz, float seconds,
+                                           float amplitude) {
+    if (!(seconds > 0))
+        seconds = 0;
+    seconds = std::min(seconds, float(kMaxSeconds));
+    amplitude = std::isfinite(amplitude) ? std::clamp(amplitude, 0.0f, 1.0f) : 0.0f;
+    if (!std::isfinite(frequencyHz) || frequencyHz < 0)
+        frequencyHz = 0;
+    size_t frames = size_t(std::llround(double(seconds) * SampleRate));
+    size_t fade = std::min<size_t>(SampleRate / 200, frames / 2); // 5 ms against clicks
+    std::vector<int16_t> samples(frames * Channels);
+    for (size_t i = 0; i < frames; ++i) {
+        double envelope = 1.0;
+        if (fade > 0 && i < fade)
+            envelope = double(i) / fade;
+        else if (fade > 0 && frames - 1 - i < fade)
+            envelope = double(frames - 1 - i) / fade;
+        double v = std::sin(2.0 * std::numbers::pi * frequencyHz * double(i) / SampleRate);
+        auto s = int16_t(std::lround(v * envelope * amplitude * 32767.0));
+        samples[i * 2] = s;
+        samples[i * 2 + 1] = s;
+    }
+    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), std::move(samples)));
+}
+
+namespace codec {
+
+template <>
+void Read<AudioClip>(AudioClipRef& out, const Json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+        out = {};
+        return;
+    }
+    if (j.is_string()) {
+        std::string error;
+        auto clip = AudioClip::Load(j.get<std::string>(), error);
+        if (!clip)
+            ctx.Fail("cannot load sound: " + error);
+        out.path = j.get<std::string>();
+        out.asset = std::move(clip);
+        return;
+    }
+    if (j.is_object() && j.contains("tone")) {
+        const Json& hz = j["tone"];
+        const Json seconds = j.value("seconds", Json());
+        if (!hz.is_number() || hz.get<double>() <= 0 || hz.get<double>() > 20000)
+            ctx.Fail("tone: expected a frequency in Hz between 0 and 20000");
+        if (!seconds.is_number() || seconds.get<double>() <= 0 || seconds.get<double>() > 60)
+            ctx.Fail("seconds: expected a length between 0 and 60 seconds");
+        for (auto& [key, value] : j.items())
+            if (key != "tone" && key != "seconds")
+                ctx.Fail("unknown field '" + key + "' of a tone");
+        out.path = "";
+        out.asset = AudioClip::Tone("tone " + hz.dump(), hz.get<float>(), seconds.get<float>());
+        return;
+    }
+    ctx.Fail("expected a sound path or {\"tone\": hz, \"seconds\": s}");
+}
+
+} // namespace codec
+
+} // namespace engine

@@ -1,0 +1,165 @@
+#include "engine/audio/MixerAudioBackend.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+constexpr int kInitialChannels = 16;
+constexpr int kMaxChannels = 256;
+
+int MixVolume(float gain) {
+    return std::isfinite(gain) ? int(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)) : 0;
+}
+} // namespace
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(AudioClip::SampleRate, AUDIO_S16SYS, AudioClip::Channels, 1024) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<MixerAudioBackend> backend(new MixerAudioBackend());
+    Mix_QuerySpec(&backend->_frequency, &backend->_format, &backend->_outputChannels);
+    backend->_channels.resize(size_t(Mix_AllocateChannels(kInitialChannels)));
+    const char* driver = SDL_GetCurrentAudioDriver();
+    backend->_name = std::string("sdl2_mixer/") + (driver ? driver : "unknown");
+    return backend;
+}
+
+MixerAudioBackend::~MixerAudioBackend() {
+    Mix_HaltChannel(-1);
+    for (int i = 0; i < int(_channels.size()); ++i)
+        Release(i);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerAudioBackend::Release(int channel) {
+    Channel& c = _channels[size_t(channel)];
+    if (c.chunk)
+        Mix_FreeChunk(c.chunk);
+    if (c.voice)
+        _voiceChannel.erase(c.voice);
+    c = Channel{};
+}
+
+int MixerAudioBackend::FreeChannel() {
+    for (int i = 0; i < int(_channels.size()); ++i)
+        if (!Mix_Playing(i)) {
+            Release(i);
+            return i;
+        }
+    if (int(_channels.size()) >= kMaxChannels)
+        return -1;
+    int first = int(_channels.size());
+    _channels.resize(size_t(Mix_AllocateChannels(first * 2)));
+    return first < int(_channels.size()) ? first : -1;
+}
+
+int MixerAudioBackend::ChannelOf(uint32_t voice) const {
+    auto it = _voiceChannel.find(voice);
+    return it == _voiceChannel.end() ? -1 : it->second;
+}
+
+uint32_t MixerAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip, float gain, bool loop,
+                                  uint64_t) {
+    if (!clip || clip->Frames() == 0)
+        return 0;
+    int channel = FreeChannel();
+    if (channel < 0) {
+        Log::Error("audio: all {} channels are busy; {} not played", kMaxChannels, clip->Name());
+        return 0;
+    }
+    Channel& c = _channels[size_t(channel)];
+    auto* samples = reinterpret_cast<const Uint8*>(clip->Samples().data());
+    auto bytes = Uint32(clip->Samples().size() * sizeof(int16_t));
+    if (_frequency != AudioClip::SampleRate || _format != AUDIO_S16SYS ||
+        _outputChannels != AudioClip::Channels) {
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, AudioClip::Channels, AudioClip::SampleRate, _format,
+                              Uint8(_outputChannels), _frequency) < 0) {
+            Log::Error("audio: cannot convert {} to the device format: {}", clip->Name(), SDL_GetError());
+            return 0;
+        }
+        c.converted.assign(size_t(bytes) * size_t(std::max(cvt.len_mult, 1)), 0);
+        std::copy(samples, samples + bytes, c.converted.begin());
+        cvt.buf = c.converted.data();
+        cvt.len = int(bytes);
+        if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+            Log::Error("audio: cannot convert {} to the device format: {}", clip->Name(), SDL_GetError());
+            c.converted.clear();
+            return 0;
+        }
+        samples = c.converted.data();
+        bytes = Uint32(cvt.needed ? cvt.len_cvt : cvt.len);
+    }
+    // The chunk only points at the samples; the channel keeps them alive.
+    c.chunk = Mix_QuickLoad_RAW(const_cast<Uint8*>(samples), bytes);
+    if (!c.chunk) {
+        Log::Error("audio: cannot play {}: {}", clip->Name(), Mix_GetError());
+        Release(channel);
+        return 0;
+    }
+    Mix_Volume(channel, MixVolume(gain));
+    if (Mix_PlayChannel(channel, c.chunk, loop ? -1 : 0) < 0) {
+        Log::Error("audio: cannot play {}: {}", clip->Name(), Mix_GetError());
+        Release(channel);
+        return 0;
+    }
+    c.voice = NextVoiceId();
+    c.clip = clip;
+    c.gain = gain;
+    _voiceChannel[c.voice] = channel;
+    return c.voice;
+}
+
+void MixerAudioBackend::Stop(uint32_t voice) {
+    int channel = ChannelOf(voice);
+    if (channel < 0)
+        return;
+    Mix_HaltChannel(channel);
+    Release(channel);
+}
+
+void MixerAudioBackend::StopAll() {
+    Mix_HaltChannel(-1);
+    for (int i = 0; i < int(_channels.size()); ++i)
+        Release(i);
+}
+
+bool MixerAudioBackend::IsPlaying(uint32_t voice) const {
+    int channel = ChannelOf(voice);
+    return channel >= 0 && Mix_Playing(channel);
+}
+
+void MixerAudioBackend::SetGain(uint32_t voice, float gain) {
+    int channel = ChannelOf(voice);
+    if (channel < 0)
+        return;
+    _channels[size_t(channel)].gain = gain;
+    Mix_Volume(channel, MixVolume(gain));
+}
+
+float MixerAudioBackend::Gain(uint32_t voice) const {
+    return IsPlaying(voice) ? _channels[size_t(ChannelOf(voice))].gain : 0.0f;
+}
+
+void MixerAudioBackend::Advance(double, uint64_t) {
+    // Frees the chunks of voices that have ended.
+    for (int i = 0; i < int(_channels.size()); ++i)
+        if (_channels[size_t(i)].voice && !Mix_Playing(i))
+            Release(i);
+}
+
+} // namespace engine
