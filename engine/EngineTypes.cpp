@@ -1,6 +1,7 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/audio/AudioTypes.h"
+#include "engine/tween/TweenTypes.h"
 
 namespace engine {
 
@@ -11,6 +12,7 @@ void RegisterEngineTypes() {
         return;
     done = true;
     RegisterAudioTypes();
+    RegisterTweenTypes();
 }
 
 } // namespace engine
