@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/ui/UiRect.h"
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+template <class T>
+class TypeBuilder;
+
+// The root of a UI tree. Its rect is the reference resolution stretched to
+// the screen's aspect: the scale factor blends the width and height ratios
+// (0 follows the width, 1 the height, in between geometrically), and the
+// canvas size is the screen size over that factor. Higher sort orders draw
+// above lower ones and receive the pointer first. A Canvas below another one
+// only groups its subtree: disabling it hides that subtree.
+class Canvas final : public Behaviour {
+public:
+    glm::vec2 referenceResolution{1280.0f, 720.0f};
+    float matchWidthOrHeight = 0.5f;
+    int sortOrder = 0;
+
+    // Screen pixels per canvas unit.
+    float ScaleFactor() const;
+    // Its size in canvas units.
+    glm::vec2 Size() const;
+    // Screen pixels have their origin top-left with y down; canvas units
+    // bottom-left with y up.
+    glm::vec2 ScreenToCanvas(glm::vec2 screenPoint) const;
+    glm::vec2 CanvasToScreen(glm::vec2 canvasPoint) const;
+    UiRect CanvasToScreen(const UiRect& canvasRect) const;
+    // Not inside another canvas's tree.
+    bool IsRoot() const;
+
+    // The screen (window) size in pixels of the current world; 1280x720 until set.
+    static void SetScreenSize(int width, int height);
+    static glm::vec2 ScreenSize();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Reflect(TypeBuilder<Canvas>& t);
+};
+
+} // namespace engine
