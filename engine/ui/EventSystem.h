@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/ui/ButtonInfo.h"
+#include "engine/ui/PointerEvent.h"
+
+#include <functional>
+#include <glm/vec2.hpp>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Graphic;
+
+// Routes pointers (mouse and fingers, each by its id) to the UI: a per-world
+// service fed in screen pixels with the origin top-left. A press goes to the
+// top-most raycast target under it (later canvases by sort order, later
+// siblings and deeper children first) and from there up to the nearest
+// object that handles presses; a release on that same object is a click.
+// Drags go to the nearest drag handler at or above the press.
+class EventSystem {
+public:
+    // Pixels a pointer moves before a drag begins.
+    float dragThreshold = 10.0f;
+
+    void PointerDown(float x, float y, int pointerId = 0);
+    void PointerMove(float x, float y, int pointerId = 0);
+    void PointerUp(float x, float y, int pointerId = 0);
+
+    // The top-most raycast target under a screen point, or null.
+    Graphic* Raycast(glm::vec2 screenPoint) const;
+    bool IsPointerOverUi(glm::vec2 screenPoint) const { return Raycast(screenPoint) != nullptr; }
+    bool IsPointerDown(int pointerId = 0) const;
+    // The object a pointer pressed, while it is down and not taken by a drag.
+    GameObject* PressedObject(int pointerId = 0) const;
+
+    // Buttons that are shown and interactable, in draw order.
+    std::vector<ButtonInfo> ShownButtons() const;
+    // A shown button by object name, a reachable one first.
+    std::optional<ButtonInfo> FindButtonByName(std::string_view name) const;
+    // Presses and releases a pointer at the centre of the named button;
+    // false (logged) when no such button is shown or something covers it.
+    bool ClickButton(std::string_view name);
+
+    static EventSystem& Current();
+
+private:
+    struct Pointer {
+        PointerEvent event;
+        Ref<GameObject> pressed;
+        Ref<GameObject> drag;
+        bool down = false;
+        bool dragging = false;
+    };
+    GameObject* PressReceiver(glm::vec2 screenPoint) const;
+    void Move(Pointer& p, glm::vec2 position);
+    template <class I>
+    void Send(GameObject* target, const char* what, const std::function<void(I&)>& call);
+
+    std::map<int, Pointer> _pointers;
+};
+
+} // namespace engine
