@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioTypes.h"
 #include "engine/tween/TweenTypes.h"
+#include "engine/ui/UiTypes.h"
 
 namespace engine {
 
@@ -13,6 +14,7 @@ void RegisterEngineTypes() {
     done = true;
     RegisterAudioTypes();
     RegisterTweenTypes();
+    RegisterUiTypes();
 }
 
 } // namespace engine

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// Registers the UI components and their enumerations. Idempotent.
+void RegisterUiTypes();
+
+} // namespace engine
