@@ -1,0 +1,141 @@
+#include "UiTest.h"
+
+#include "engine/ui/UiScreen.h"
+
+using namespace engine;
+
+namespace {
+
+struct Placed {
+    const char* what;
+    glm::vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    UiRect at1280; // canvas 1280x720
+    UiRect at2400; // a 2400x1080 screen: scale 1.5, canvas 1600x720
+};
+
+const Placed kPlaced[] = {
+    {"stretched with margins",
+     {0, 0},
+     {1, 1},
+     {0.5f, 0.5f},
+     {0, 0},
+     {-20, -40},
+     {10, 20, 1260, 680},
+     {10, 20, 1580, 680}},
+    {"top-right corner",
+     {1, 1},
+     {1, 1},
+     {1, 1},
+     {-10, -10},
+     {100, 50},
+     {1170, 660, 100, 50},
+     {1490, 660, 100, 50}},
+    {"centre, raised",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 100},
+     {200, 80},
+     {540, 420, 200, 80},
+     {700, 420, 200, 80}},
+    {"bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-100, 60}, {50, 10, 1180, 60}, {50, 10, 1500, 60}},
+    {"left-pivoted on the left edge",
+     {0, 0.5f},
+     {0, 0.5f},
+     {0, 0.5f},
+     {30, 0},
+     {40, 40},
+     {30, 340, 40, 40},
+     {30, 340, 40, 40}},
+};
+
+void ExpectRect(const UiRect& got, const UiRect& want, const std::string& what) {
+    EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
+    EXPECT_NEAR(got.width, want.width, 1e-3f) << what;
+    EXPECT_NEAR(got.height, want.height, 1e-3f) << what;
+}
+
+class RectLayoutTest : public UiTest {};
+
+} // namespace
+
+TEST_F(RectLayoutTest, AnchorsAndPivotPlaceRectsAtTwoScreenSizes) {
+    GameObject* canvas = MakeCanvas();
+    std::vector<RectTransform*> rects;
+    for (const Placed& p : kPlaced) {
+        auto* r = GameObject::Create(p.what, canvas)->AddComponent<RectTransform>();
+        r->anchorMin = p.anchorMin;
+        r->anchorMax = p.anchorMax;
+        r->pivot = p.pivot;
+        r->anchoredPosition = p.anchoredPosition;
+        r->sizeDelta = p.sizeDelta;
+        rects.push_back(r);
+    }
+    // A child of "centre, raised" stretched over its left half.
+    auto* half = GameObject::Create("half", rects[2]->GetGameObject())->AddComponent<RectTransform>();
+    half->anchorMin = {0, 0};
+    half->anchorMax = {0.5f, 1};
+    half->sizeDelta = {0, 0};
+
+    for (int pass = 0; pass < 2; ++pass) {
+        bool wide = pass == 1;
+        Canvas::SetScreenSize(wide ? 2400 : 1280, wide ? 1080 : 720);
+        for (size_t i = 0; i < rects.size(); ++i)
+            ExpectRect(rects[i]->GetWorldRect(), wide ? kPlaced[i].at2400 : kPlaced[i].at1280,
+                       std::string(kPlaced[i].what) + (wide ? " @2400" : " @1280"));
+        ExpectRect(half->GetWorldRect(), wide ? UiRect{700, 420, 100, 80} : UiRect{540, 420, 100, 80},
+                   "half");
+    }
+    // The top-right corner in pixels: 15 from the top and right edges at scale 1.5.
+    ExpectRect(rects[1]->GetScreenRect(), {2235, 15, 150, 75}, "corner on screen");
+    glm::vec2 back = rects[1]->ScreenToCanvas({2235, 15});
+    EXPECT_NEAR(back.x, 1490, 1e-3f);
+    EXPECT_NEAR(back.y, 710, 1e-3f);
+}
+
+TEST_F(RectLayoutTest, ScaleActsAboutThePivotAndReachesChildren) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* panel = MakeRect("panel", canvas, {540, 310}, {200, 100});
+    panel->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    panel->GetComponent<RectTransform>()->anchoredPosition = {640, 360};
+    panel->GetTransform().SetLocalScale({2, 2, 1});
+    // A 20x20 badge hanging from the panel's top-left corner.
+    auto* badge = GameObject::Create("badge", panel)->AddComponent<RectTransform>();
+    badge->anchorMin = badge->anchorMax = {0, 1};
+    badge->pivot = {0, 1};
+    badge->sizeDelta = {20, 20};
+
+    ExpectRect(panel->GetComponent<RectTransform>()->GetLocalRect(), {540, 310, 200, 100}, "panel local");
+    ExpectRect(panel->GetComponent<RectTransform>()->GetWorldRect(), {440, 260, 400, 200}, "panel");
+    ExpectRect(badge->GetLocalRect(), {540, 390, 20, 20}, "badge local");
+    ExpectRect(badge->GetWorldRect(), {440, 420, 40, 40}, "badge");
+    EXPECT_EQ(badge->CanvasScale(), glm::vec2(2, 2));
+
+    // Placing by world position lands the pivot there, whatever the scales above.
+    badge->SetWorldPosition({600, 300});
+    EXPECT_NEAR(badge->GetWorldPosition().x, 600, 1e-3f);
+    EXPECT_NEAR(badge->GetWorldPosition().y, 300, 1e-3f);
+    EXPECT_NEAR(badge->anchoredPosition.x, 80, 1e-3f); // (600 - 440) / 2
+}
+
+TEST_F(RectLayoutTest, DrawListFollowsHierarchyAndCanvasOrderAndSkipsHiddenBranches) {
+    GameObject* front = MakeCanvas("Front", 5);
+    GameObject* back = MakeCanvas("Back", -1);
+    MakeImage("f1", front, {0, 0}, {10, 10});
+    GameObject* panel = MakeImage("panel", back, {0, 0}, {500, 500});
+    MakeImage("child", panel, {0, 0}, {10, 10});
+    MakeImage("hidden", panel, {0, 0}, {10, 10})->SetActive(false);
+    MakeImage("off", panel, {0, 0}, {10, 10})->GetComponent<Image>()->SetEnabled(false);
+    GameObject* noRect = GameObject::Create("no rect", panel);
+    MakeImage("under no rect", noRect, {0, 0}, {10, 10});
+    MakeImage("b2", back, {0, 0}, {10, 10});
+    GameObject* disabled = MakeCanvas("Disabled", 9);
+    MakeImage("d", disabled, {0, 0}, {10, 10});
+    disabled->GetComponent<Canvas>()->SetEnabled(false);
+
+    std::vector<std::string> order;
+    for (const UiDrawItem& item : UiScreen::Current().DrawList())
+        order.push_back(item.graphic->GetGameObject()->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"panel", "child", "b2", "f1"}));
+}
