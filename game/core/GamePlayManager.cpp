@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/Resources.h"
+#include "engine/services/Analytics.h"
 #include "game/core/Controls.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePlayUIManager.h"
@@ -203,7 +204,7 @@ void GamePlayManager::GameStart() {
         GameManager::Instance->levelPlayingAgain = false;
         level->onSecondTimeStart.Invoke();
     } else {
-        SendProgression("Start");
+        SendProgression(engine::ProgressionStatus::Start);
         level->onLevelStart.Invoke();
     }
 }
@@ -220,7 +221,7 @@ engine::Routine GamePlayManager::CameraSettle() {
 void GamePlayManager::GameComplete(float delay) {
     _completedMode = GamePrefs::CurrentMode();
     _completedLevel = GamePrefs::CurrentLevel();
-    SendProgression("Complete");
+    SendProgression(engine::ProgressionStatus::Complete);
     StartRoutine(CompletionRoutine(delay));
 }
 
@@ -233,7 +234,7 @@ engine::Routine GamePlayManager::CompletionRoutine(float delay) {
 }
 
 void GamePlayManager::GameOver() {
-    SendProgression("Fail");
+    SendProgression(engine::ProgressionStatus::Fail);
     StartRoutine(FailureRoutine());
 }
 
@@ -377,8 +378,8 @@ void GamePlayManager::UnlockMode() {
         GamePrefs::UnlockMode(2);
 }
 
-void GamePlayManager::SendProgression(const char* status) {
-    engine::Log::Info(std::string("Progression ") + status + ": " + ProgressionName());
+void GamePlayManager::SendProgression(engine::ProgressionStatus status) {
+    engine::Analytics::Progression(status, ProgressionName());
 }
 
 void GamePlayManager::Reflect(engine::TypeBuilder<GamePlayManager>& t) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/serialize/Reflect.h"
+#include "engine/services/AnalyticsEvent.h"
 #include "engine/thirdperson/ThirdPersonCamera.h"
 
 #include <string>
@@ -73,7 +74,7 @@ private:
     engine::Routine DisableHumanPlayerRoutine(float waitTime);
     void HideHud();
     void StartGameStartingCutScene();
-    void SendProgression(const char* status);
+    void SendProgression(engine::ProgressionStatus status);
 
     int _completedMode = -1;
     int _completedLevel = -1;
