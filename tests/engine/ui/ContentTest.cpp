@@ -52,7 +52,8 @@ constexpr const char* kMenu = R"({"objects": [
                             {"target": "Handler", "component": "Listener", "method": "Ping"}]}]},
     {"name": "Mute", "components": [{"type": "RectTransform"}, {"type": "Image"},
         {"type": "Toggle", "isOn": false,
-         "onValueChanged": [{"target": "Handler", "component": "Listener", "method": "Mute"}]}]}
+         "onValueChanged": [{"target": "Handler", "component": "Listener", "method": "Mute"}]}]},
+    {"name": "Badge", "components": [{"type": "Image", "raycastTarget": false}]}
   ]},
   {"name": "Handler", "components": [{"type": "Listener"}]}
 ]})";
@@ -124,6 +125,11 @@ TEST_F(ContentTest, MenuLoadsFromContentAndItsEventsReachBindingsThenCodeListene
     EXPECT_EQ(fill->imageType, Image::Type::Filled);
     EXPECT_EQ(fill->fillMethod, Image::FillMethod::Radial360);
     EXPECT_EQ(fill->FillAmount(), 1.0f); // 3 in the file
+
+    // A graphic authored without a RectTransform gets the default one when it wakes.
+    auto* badge = scene.Find("Canvas/Badge")->GetComponent<RectTransform>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->GetWorldRect(), (UiRect{590, 310, 100, 100}));
 
     handler->calls.clear();
     ClickAt(Center(scene.Find("Canvas/Mute")));
