@@ -1,6 +1,7 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/audio/AudioTypes.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/tween/TweenTypes.h"
 #include "engine/ui/UiTypes.h"
 
@@ -13,6 +14,7 @@ void RegisterEngineTypes() {
         return;
     done = true;
     RegisterAudioTypes();
+    RegisterRenderTypes();
     RegisterTweenTypes();
     RegisterUiTypes();
 }

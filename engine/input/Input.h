@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace engine {
+
+class SdlInputFeed;
+
+// Named axes ("Horizontal", "Vertical", "Mouse X", "Mouse Y") and buttons
+// ("Sprint", "Action", "Cancel", ...) of the current world: a per-world
+// service. Two sources add up: values set from code (tests, autoplay, the
+// on-screen controls), which stay until set again, and the devices, read
+// from SDL events at the start of each frame when there is a window.
+// Button presses and releases count from the frame that follows them, so
+// GetButtonDown is true for exactly one frame per press, even for a press
+// released again before that frame.
+class Input {
+public:
+    // Axis units per pixel of mouse movement.
+    static constexpr float kMouseSensitivity = 0.1f;
+
+    Input();
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    static Input& Current();
+
+    // -1..1 for the movement axes; the mouse axes are this frame's drag.
+    static float GetAxis(std::string_view name);
+    static bool GetButton(std::string_view name);
+    static bool GetButtonDown(std::string_view name);
+    static bool GetButtonUp(std::string_view name);
+    static void SetAxis(std::string_view name, float value);
+    static void SetButton(std::string_view name, bool down);
+    // The window was closed.
+    static bool QuitRequested();
+
+    // The device side, for the event feed: values replaced every frame.
+    void SetDeviceAxis(std::string_view name, float value);
+    void SetDeviceButton(std::string_view name, bool down);
+    void RequestQuit() { _quit = true; }
+    // Starts a frame: presses and releases since the last one take effect.
+    void BeginFrame();
+
+private:
+    struct Button {
+        bool code = false;
+        bool device = false;
+        bool held = false;
+        bool pendingPress = false;
+        bool pendingRelease = false;
+        uint64_t downFrame = 0;
+        uint64_t upFrame = 0;
+    };
+    struct Axis {
+        float code = 0.0f;
+        float device = 0.0f;
+    };
+    Button& ButtonNamed(std::string_view name);
+    void Change(Button& b, bool& source, bool down);
+    void Frame();
+
+    std::unordered_map<std::string, Axis> _axes;
+    std::unordered_map<std::string, Button> _buttons;
+    uint64_t _frame = 0;
+    bool _quit = false;
+    std::unique_ptr<SdlInputFeed> _feed;
+};
+
+} // namespace engine

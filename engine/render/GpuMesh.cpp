@@ -1,0 +1,42 @@
+#include "engine/render/GpuMesh.h"
+
+#include "engine/render/MeshData.h"
+
+#include <cstddef>
+#include <epoxy/gl.h>
+
+namespace engine {
+
+GpuMesh::GpuMesh(const MeshData& data) : _indexCount(int32_t(data.indices.size())) {
+    glGenVertexArrays(1, &_vao);
+    glGenBuffers(2, _buffers);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    auto attribute = [](GLuint index, GLint size, size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 3, offsetof(MeshVertex, position));
+    attribute(1, 3, offsetof(MeshVertex, normal));
+    attribute(2, 2, offsetof(MeshVertex, uv));
+    attribute(3, 3, offsetof(MeshVertex, smoothNormal));
+    glBindVertexArray(0);
+}
+
+GpuMesh::~GpuMesh() {
+    glDeleteBuffers(2, _buffers);
+    glDeleteVertexArrays(1, &_vao);
+}
+
+void GpuMesh::Draw() const {
+    glBindVertexArray(_vao);
+    glDrawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+} // namespace engine

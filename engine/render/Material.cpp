@@ -1,0 +1,12 @@
+#include "engine/render/Material.h"
+
+#include "engine/render/Texture.h"
+#include "engine/serialize/Reflect.h"
+
+namespace engine {
+
+void Material::Reflect(TypeBuilder<Material>& t) {
+    t.Field("color", &Material::color).Field("texture", &Material::texture);
+}
+
+} // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/render/Material.h"
+#include "engine/render/Primitives.h"
+
+namespace engine {
+
+template <class T>
+class TypeBuilder;
+
+// Draws a built-in mesh at its object's transform. An outlined renderer also
+// gets a solid silhouette outlineWidth pixels wide around it.
+class MeshRenderer final : public Behaviour {
+public:
+    PrimitiveType mesh = PrimitiveType::Cube;
+    Material material;
+    bool outlined = false;
+    Color outlineColor{1.0f, 0.85f, 0.1f, 1.0f};
+    float outlineWidth = 4.0f;
+
+    // Swaps the picture for another content path (empty for none).
+    void SetTexture(std::string contentPath);
+    // Swaps the picture for one made at run time (null goes back to the path).
+    void SetPicture(std::shared_ptr<Texture> picture);
+    void SetOutlined(bool on) { outlined = on; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Reflect(TypeBuilder<MeshRenderer>& t);
+
+private:
+    friend class RenderScene;
+    int _sceneSlot = -1;
+};
+
+} // namespace engine

@@ -1,0 +1,26 @@
+#include "engine/render/RenderTypes.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/serialize/Reflect.h"
+
+namespace engine {
+
+void RegisterRenderTypes() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    EnumNames::Register<PrimitiveType>({{"Cube", PrimitiveType::Cube},
+                                        {"Sphere", PrimitiveType::Sphere},
+                                        {"Capsule", PrimitiveType::Capsule},
+                                        {"Cylinder", PrimitiveType::Cylinder},
+                                        {"Plane", PrimitiveType::Plane},
+                                        {"Quad", PrimitiveType::Quad}});
+    RegisterComponent<MeshRenderer, Behaviour>("MeshRenderer");
+    RegisterComponent<Camera, Behaviour>("Camera");
+    RegisterComponent<Light, Behaviour>("Light");
+}
+
+} // namespace engine

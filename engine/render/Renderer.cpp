@@ -1,0 +1,137 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/ScenePass.h"
+#include "engine/render/TextCache.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/UiPass.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Toast.h"
+#include "engine/ui/UiScreen.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <vector>
+
+namespace engine {
+namespace {
+
+Renderer* gInstalled = nullptr;
+
+} // namespace
+
+Renderer::Renderer()
+    : _world(&World::Current()), _textures(std::make_unique<TextureCache>()),
+      _texts(std::make_unique<TextCache>()), _scene(std::make_unique<ScenePass>()),
+      _ui(std::make_unique<UiPass>()) {
+    _world->AddSystem(FramePhase::Render, [this] { Frame(); });
+}
+
+Renderer::~Renderer() {
+    if (gInstalled == this)
+        gInstalled = nullptr;
+    if (_window && !SDL_GL_GetCurrentContext()) {
+        // Freeing GL objects without their context would crash; the window went first.
+        Log::Error("Renderer: the window closed before the world; its GL objects are left to the driver");
+        (void)_textures.release();
+        (void)_texts.release();
+        (void)_scene.release();
+        (void)_ui.release();
+    }
+}
+
+Renderer* Renderer::Install(Window& window) {
+    Renderer& r = World::Current().Service<Renderer>();
+    if (!r.Attach(window))
+        return nullptr;
+    gInstalled = &r;
+    // The window's events come in through the input service.
+    World::Current().Service<Input>();
+    return &r;
+}
+
+Renderer* Renderer::Installed() {
+    if (!gInstalled || !World::HasCurrent() || gInstalled->_world != &World::Current())
+        return nullptr;
+    return gInstalled->_window ? gInstalled : nullptr;
+}
+
+bool Renderer::Attach(Window& window) {
+    if (_window == &window)
+        return true;
+    if (!_scene->Build() || !_ui->Build()) {
+        Log::Error("Renderer: the shaders do not build; nothing will be drawn");
+        return false;
+    }
+    _window = &window;
+    _screen = window.Size();
+    Canvas::SetScreenSize(_screen.x, _screen.y);
+    return true;
+}
+
+void Renderer::DrawFrame() {
+    if (!_window)
+        return;
+    glm::ivec2 size = _window->Size();
+    if (size != _screen && size.x > 0 && size.y > 0) {
+        _screen = size;
+        Canvas::SetScreenSize(size.x, size.y);
+    }
+    RenderScene& scene = _world->Service<RenderScene>();
+    _drawCalls = _scene->Draw(scene, scene.MainCamera(), *_textures, size);
+    _drawCalls +=
+        _ui->Draw(_world->Service<UiScreen>().DrawList(), Toast::Current(), *_textures, *_texts, size);
+}
+
+void Renderer::Frame() {
+    if (!_window)
+        return;
+    DrawFrame();
+    _window->Swap();
+    _texts->EndFrame();
+    _textures->Collect();
+}
+
+std::shared_ptr<Texture> Renderer::Capture() {
+    if (!_window) {
+        Log::Error("Renderer: nothing to capture without a window");
+        return nullptr;
+    }
+    DrawFrame();
+    glm::ivec2 size = _screen;
+    std::vector<uint8_t> rows(size_t(size.x) * size_t(size.y) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL rows run bottom-up; pictures top-down. The back buffer may hold no alpha.
+    std::vector<uint8_t> pixels(rows.size());
+    size_t stride = size_t(size.x) * 4;
+    for (int y = 0; y < size.y; ++y) {
+        const uint8_t* from = &rows[size_t(size.y - 1 - y) * stride];
+        uint8_t* to = &pixels[size_t(y) * stride];
+        for (size_t i = 0; i < stride; i += 4) {
+            to[i] = from[i];
+            to[i + 1] = from[i + 1];
+            to[i + 2] = from[i + 2];
+            to[i + 3] = 255;
+        }
+    }
+    return std::make_shared<Texture>(size.x, size.y, std::move(pixels));
+}
+
+bool Renderer::Screenshot(const std::string& path) {
+    std::shared_ptr<Texture> picture = Capture();
+    if (!picture)
+        return false;
+    if (!picture->WritePng(path))
+        return false;
+    Log::Info("Renderer: screenshot {}", path);
+    return true;
+}
+
+} // namespace engine

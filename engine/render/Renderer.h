@@ -1,0 +1,62 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class ScenePass;
+class TextCache;
+class Texture;
+class TextureCache;
+class UiPass;
+class Window;
+class World;
+
+// Draws the current world into a window once per frame, in the render
+// phase: the 3D scene through the main camera, the UI over it, then swaps.
+// A per-world service that draws nothing until installed on a window;
+// headless runs never install it. The window must outlive the world.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The current world's renderer drawing into window; null (logged) when
+    // the shaders do not build.
+    static Renderer* Install(Window& window);
+    // The current world's installed renderer, or null (headless).
+    static Renderer* Installed();
+
+    // Draws the frame into the back buffer without presenting it.
+    void DrawFrame();
+    // Draws the frame and reads the back buffer (before any swap).
+    std::shared_ptr<Texture> Capture();
+    // Capture written as a PNG; false (logged) when it cannot be written.
+    bool Screenshot(const std::string& path);
+
+    Window* GetWindow() const { return _window; }
+    TextCache& Texts() { return *_texts; }
+    TextureCache& Textures() { return *_textures; }
+    // Draw calls of the last frame drawn.
+    int DrawCalls() const { return _drawCalls; }
+
+private:
+    void Frame();
+    bool Attach(Window& window);
+
+    Window* _window = nullptr;
+    World* _world = nullptr;
+    // GL objects, freed with the renderer while the window's context is current.
+    std::unique_ptr<TextureCache> _textures;
+    std::unique_ptr<TextCache> _texts;
+    std::unique_ptr<ScenePass> _scene;
+    std::unique_ptr<UiPass> _ui;
+    glm::ivec2 _screen{0};
+    int _drawCalls = 0;
+};
+
+} // namespace engine

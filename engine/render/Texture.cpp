@@ -1,0 +1,68 @@
+#include "engine/render/Texture.h"
+
+#include "engine/core/Log.h"
+
+#include <climits>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+namespace engine {
+namespace {
+
+std::shared_ptr<Texture> Adopt(stbi_uc* data, int w, int h, const std::string& what) {
+    if (!data) {
+        Log::Error("Texture: cannot read '{}': {}", what, stbi_failure_reason());
+        return nullptr;
+    }
+    std::vector<uint8_t> rgba(data, data + size_t(w) * size_t(h) * 4);
+    stbi_image_free(data);
+    return std::make_shared<Texture>(w, h, std::move(rgba));
+}
+
+} // namespace
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
+    : _width(width), _height(height), _pixels(std::move(rgba)) {
+    if (_width < 0 || _height < 0 || _pixels.size() != size_t(_width) * size_t(_height) * 4) {
+        Log::Error("Texture: {} bytes do not make a {}x{} RGBA picture", _pixels.size(), width, height);
+        _width = _height = 0;
+        _pixels.clear();
+    }
+}
+
+std::shared_ptr<Texture> Texture::FromFile(const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    return Adopt(data, w, h, path);
+}
+
+std::shared_ptr<Texture> Texture::FromMemory(const void* bytes, size_t size, const std::string& what) {
+    if (!bytes || size == 0 || size > size_t(INT_MAX)) {
+        Log::Error("Texture: cannot read '{}': no data", what);
+        return nullptr;
+    }
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), int(size), &w, &h, &n, 4);
+    return Adopt(data, w, h, what);
+}
+
+uint32_t Texture::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height)
+        return 0;
+    const uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+bool Texture::WritePng(const std::string& path) const {
+    if (_width == 0 || _height == 0) {
+        Log::Error("Texture: nothing to write to '{}'", path);
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), _width, _height, 4, _pixels.data(), _width * 4)) {
+        Log::Error("Texture: cannot write '{}'", path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A picture in memory: 8-bit RGBA rows, top row first. Pure data (no GL), so
+// it can be made on any thread; the renderer uploads it when first drawn.
+class Texture {
+public:
+    Texture(int width, int height, std::vector<uint8_t> rgba);
+
+    // A PNG (or JPEG, BMP, ...) file; null with a logged error when it cannot be read.
+    static std::shared_ptr<Texture> FromFile(const std::string& path);
+    // An encoded picture in memory; what names it in the error.
+    static std::shared_ptr<Texture> FromMemory(const void* bytes, size_t size, const std::string& what);
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    const std::vector<uint8_t>& Pixels() const { return _pixels; }
+    // The pixel at x, y (top-left origin) as 0xRRGGBBAA; 0 outside.
+    uint32_t At(int x, int y) const;
+
+    // Writes a PNG; false with a logged error on failure.
+    bool WritePng(const std::string& path) const;
+
+private:
+    int _width;
+    int _height;
+    std::vector<uint8_t> _pixels;
+};
+
+} // namespace engine

@@ -1,0 +1,94 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/serialize/Resources.h"
+
+#include <epoxy/gl.h>
+#include <filesystem>
+
+namespace engine {
+namespace {
+
+unsigned MakeTexture(int width, int height, const void* rgba) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
+} // namespace
+
+TextureCache::~TextureCache() {
+    for (auto& [key, upload] : _gpu)
+        glDeleteTextures(1, &upload.id);
+    if (_white)
+        glDeleteTextures(1, &_white);
+}
+
+std::shared_ptr<Texture> TextureCache::Load(const std::string& contentPath) {
+    if (contentPath.empty())
+        return nullptr;
+    auto it = _files.find(contentPath);
+    if (it != _files.end())
+        return it->second;
+    namespace fs = std::filesystem;
+    fs::path file = Resources::ContentRoot() / contentPath;
+    std::error_code ec;
+    if (!file.has_extension() && !fs::exists(file, ec))
+        file += ".png";
+    std::shared_ptr<Texture> picture;
+    if (!fs::is_regular_file(file, ec))
+        Log::Error("Texture: no picture '{}' (looked for {})", contentPath, file.string());
+    else
+        picture = Texture::FromFile(file.string());
+    if (picture && (picture->Width() == 0 || picture->Height() == 0))
+        picture.reset();
+    _files.emplace(contentPath, picture);
+    return picture;
+}
+
+unsigned TextureCache::Bind(const std::shared_ptr<Texture>& picture) {
+    if (!picture || picture->Width() == 0 || picture->Height() == 0)
+        return White();
+    Upload& upload = _gpu[picture.get()];
+    // A picture freed and another made at the same address is a new upload.
+    if (upload.id && upload.picture.lock() != picture) {
+        glDeleteTextures(1, &upload.id);
+        upload.id = 0;
+    }
+    if (!upload.id) {
+        upload.id = MakeTexture(picture->Width(), picture->Height(), picture->Pixels().data());
+        upload.picture = picture;
+    }
+    glBindTexture(GL_TEXTURE_2D, upload.id);
+    return upload.id;
+}
+
+void TextureCache::Collect() {
+    for (auto it = _gpu.begin(); it != _gpu.end();) {
+        if (it->second.picture.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = _gpu.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+unsigned TextureCache::White() {
+    if (!_white) {
+        const unsigned char white[4] = {255, 255, 255, 255};
+        _white = MakeTexture(1, 1, white);
+    }
+    glBindTexture(GL_TEXTURE_2D, _white);
+    return _white;
+}
+
+} // namespace engine

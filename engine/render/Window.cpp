@@ -1,0 +1,80 @@
+#include "engine/render/Window.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+namespace engine {
+
+std::unique_ptr<Window> Window::Open(const Options& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error("Window: no video device: {}", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    int width = options.width > 0 ? options.width : 1280;
+    int height = options.height > 0 ? options.height : 720;
+    w->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, flags);
+    if (!w->_window) {
+        Log::Error("Window: cannot create a {}x{} window: {}", width, height, SDL_GetError());
+        return nullptr; // the destructor gives the video subsystem back
+    }
+    if (!w->CreateContext(options.gles) && (options.gles || !w->CreateContext(true)))
+        return nullptr;
+    if (SDL_GL_SetSwapInterval(0) != 0)
+        Log::Info("Window: cannot turn vsync off: {}", SDL_GetError());
+    Log::Info("Window: {}x{}, {}", width, height, w->_description);
+    return w;
+}
+
+bool Window::CreateContext(bool gles) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        Log::Error("Window: no {} context: {}", gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, _context);
+    _gles = !epoxy_is_desktop_gl();
+    auto text = [](GLenum name) {
+        const GLubyte* s = glGetString(name);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    _description = text(GL_VERSION) + ", " + text(GL_RENDERER);
+    return true;
+}
+
+Window::~Window() {
+    if (_context)
+        SDL_GL_DeleteContext(_context);
+    if (_window)
+        SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 Window::Size() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    return {w, h};
+}
+
+void Window::SetSize(int width, int height) {
+    SDL_SetWindowSize(_window, width, height);
+}
+
+void Window::Swap() {
+    SDL_GL_SwapWindow(_window);
+}
+
+} // namespace engine

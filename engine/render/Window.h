@@ -1,0 +1,51 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+// The game's SDL window with its OpenGL context (3.3 core, or OpenGL ES 3.0
+// when asked or when 3.3 is not there), current on the calling thread. Swaps
+// do not wait for the display: frame pacing is the application's.
+class Window {
+public:
+    struct Options {
+        std::string title = "schoolday";
+        int width = 1280;
+        int height = 720;
+        bool resizable = true;
+        bool gles = false;
+    };
+
+    // Null (logged) when there is no video device or no context.
+    static std::unique_ptr<Window> Open(const Options& options);
+    static std::unique_ptr<Window> Open() { return Open(Options{}); }
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The size of the drawable area in pixels.
+    glm::ivec2 Size() const;
+    void SetSize(int width, int height);
+    bool IsGles() const { return _gles; }
+    // "OpenGL 3.3 (Core Profile) Mesa ... llvmpipe" and the like.
+    const std::string& Description() const { return _description; }
+
+    void Swap();
+    SDL_Window* Handle() const { return _window; }
+
+private:
+    Window() = default;
+    bool CreateContext(bool gles);
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+    bool _gles = false;
+    std::string _description;
+};
+
+} // namespace engine
