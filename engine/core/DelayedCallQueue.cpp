@@ -21,12 +21,18 @@ bool DelayedCallQueue::Matches(const Entry& e, const Behaviour& owner, const Del
 }
 
 void DelayedCallQueue::Cancel(const Behaviour& owner, const DelayedCall* call) {
+    // A destroyed owner's calls can never run again (its handle no longer
+    // resolves) and are dropped when due, so freeing many objects stays linear.
+    if (!owner.IsAlive())
+        return;
     for (Entry& e : _heap)
         if (Matches(e, owner, call))
             e.cancelled = true;
 }
 
 bool DelayedCallQueue::Has(const Behaviour& owner, const DelayedCall* call) const {
+    if (!owner.IsAlive())
+        return false;
     return std::any_of(_heap.begin(), _heap.end(), [&](const Entry& e) { return Matches(e, owner, call); });
 }
 

@@ -19,36 +19,41 @@ bool Later(const auto& a, const auto& b) {
 
 } // namespace
 
-RoutineScheduler::RoutineScheduler() : _slots(1) {}
+RoutineScheduler::RoutineScheduler() {
+    NewSlot(); // slot 0 stays empty
+}
 
 RoutineScheduler::~RoutineScheduler() {
-    for (uint32_t i = 1; i < _slots.size(); ++i)
-        if (_slots[i].handle)
-            _slots[i].handle.destroy();
+    for (uint32_t i = 1; i < _slotCount; ++i)
+        if (At(i).handle)
+            At(i).handle.destroy();
+}
+
+uint32_t RoutineScheduler::NewSlot() {
+    if (_firstFree) {
+        uint32_t slot = _firstFree;
+        _firstFree = At(slot).nextInOwner;
+        return slot;
+    }
+    if ((_slotCount & (kPageSize - 1)) == 0)
+        _pages.push_back(std::make_unique<Slot[]>(kPageSize));
+    return _slotCount++;
 }
 
 RoutineId RoutineScheduler::Start(Behaviour& owner, Routine::Handle handle, RoutineId waiter) {
-    uint32_t slot;
-    if (_firstFree) {
-        slot = _firstFree;
-        _firstFree = _slots[slot].nextInOwner;
-    } else {
-        slot = uint32_t(_slots.size());
-        _slots.emplace_back();
-    }
-    {
-        Slot& s = _slots[slot];
-        s.handle = handle;
-        s.owner = &owner;
-        s.done = s.running = s.stopRequested = false;
-        s.waiter = waiter.index;
-        s.waiterGeneration = waiter.generation;
-        s.prevInOwner = 0;
-        s.nextInOwner = owner._firstRoutine;
-        if (owner._firstRoutine)
-            _slots[owner._firstRoutine].prevInOwner = slot;
-        owner._firstRoutine = slot;
-    }
+    uint32_t slot = NewSlot();
+    Slot& s = At(slot);
+    s.handle = handle;
+    s.owner = &owner;
+    s.done = s.running = s.stopRequested = false;
+    s.hasWaiter = bool(waiter);
+    if (waiter)
+        _waiters[slot] = waiter;
+    s.prevInOwner = 0;
+    s.nextInOwner = owner._firstRoutine;
+    if (owner._firstRoutine)
+        At(owner._firstRoutine).prevInOwner = slot;
+    owner._firstRoutine = slot;
     handle.promise().slot = slot;
     ++_live;
     RoutineId id = IdOf(slot);
@@ -57,36 +62,38 @@ RoutineId RoutineScheduler::Start(Behaviour& owner, Routine::Handle handle, Rout
 }
 
 void RoutineScheduler::Resume(uint32_t slot) {
-    {
-        Slot& s = _slots[slot];
-        if (!s.handle || s.done || s.stopRequested || s.running)
-            return;
-        s.running = true;
-    }
-    _slots[slot].handle.resume(); // may grow _slots
-    Slot& s = _slots[slot];
+    Slot& s = At(slot); // pages never move
+    if (!s.handle || s.done || s.stopRequested || s.running)
+        return;
+    s.running = true;
+    s.handle.resume();
     s.running = false;
     if (s.done || s.stopRequested)
         Finish(slot);
 }
 
 void RoutineScheduler::Finish(uint32_t slot) {
-    Slot& s = _slots[slot];
+    Slot& s = At(slot);
     Behaviour* owner = s.owner;
     if (s.prevInOwner)
-        _slots[s.prevInOwner].nextInOwner = s.nextInOwner;
+        At(s.prevInOwner).nextInOwner = s.nextInOwner;
     else if (owner)
         owner->_firstRoutine = s.nextInOwner;
     if (s.nextInOwner)
-        _slots[s.nextInOwner].prevInOwner = s.prevInOwner;
+        At(s.nextInOwner).prevInOwner = s.prevInOwner;
     Routine::Handle h = s.handle;
-    RoutineId waiter{s.waiter, s.waiterGeneration};
+    RoutineId waiter;
+    if (s.hasWaiter) {
+        auto it = _waiters.find(slot);
+        waiter = it->second;
+        _waiters.erase(it);
+        s.hasWaiter = false;
+    }
     s.handle = {};
     s.owner = nullptr;
     ++s.generation;
     s.nextInOwner = _firstFree;
     s.prevInOwner = 0;
-    s.waiter = 0;
     _firstFree = slot;
     --_live;
     h.destroy(); // runs the routine's local destructors
@@ -97,7 +104,7 @@ void RoutineScheduler::Finish(uint32_t slot) {
 void RoutineScheduler::Stop(RoutineId id) {
     if (!Valid(id.index, id.generation))
         return;
-    Slot& s = _slots[id.index];
+    Slot& s = At(id.index);
     if (s.running) {
         s.stopRequested = true; // ends when it next suspends
         return;
@@ -108,19 +115,19 @@ void RoutineScheduler::Stop(RoutineId id) {
 void RoutineScheduler::StopAll(Behaviour& owner) {
     // Mark first, so that a stopped routine's waiter in the same list is not
     // made ready by the routines ended before it.
-    for (uint32_t i = owner._firstRoutine; i; i = _slots[i].nextInOwner)
-        _slots[i].stopRequested = true;
+    for (uint32_t i = owner._firstRoutine; i; i = At(i).nextInOwner)
+        At(i).stopRequested = true;
     uint32_t i = owner._firstRoutine;
     while (i) {
-        uint32_t next = _slots[i].nextInOwner;
-        if (!_slots[i].running)
+        uint32_t next = At(i).nextInOwner;
+        if (!At(i).running)
             Finish(i);
         i = next;
     }
 }
 
 bool RoutineScheduler::IsRunning(RoutineId id) const {
-    return Valid(id.index, id.generation) && !_slots[id.index].stopRequested;
+    return Valid(id.index, id.generation) && !At(id.index).stopRequested;
 }
 
 void RoutineScheduler::BeginFrame(uint64_t frame, double gameTime, double realTime) {
@@ -130,7 +137,7 @@ void RoutineScheduler::BeginFrame(uint64_t frame, double gameTime, double realTi
 }
 
 void RoutineScheduler::PushTimed(std::vector<TimedWait>& heap, double due, uint32_t slot) {
-    heap.push_back({due, _order++, slot, _slots[slot].generation});
+    heap.push_back({due, _order++, slot, At(slot).generation});
     std::push_heap(heap.begin(), heap.end(), [](auto& a, auto& b) { return Later(a, b); });
 }
 
@@ -147,7 +154,7 @@ void RoutineScheduler::WaitRealTime(uint32_t slot, double seconds) {
 }
 
 void RoutineScheduler::WaitFrame(uint32_t slot) {
-    _frameWaits.push_back({slot, _slots[slot].generation, _frame});
+    _frameWaits.push_back({slot, At(slot).generation, _frame});
 }
 
 void RoutineScheduler::WaitFixedStep(uint32_t slot) {
@@ -155,29 +162,36 @@ void RoutineScheduler::WaitFixedStep(uint32_t slot) {
 }
 
 void RoutineScheduler::WaitCondition(uint32_t slot, const std::function<bool()>* condition, bool whileTrue) {
-    _conditions.push_back({slot, _slots[slot].generation, condition, whileTrue});
+    _conditions.push_back({slot, At(slot).generation, condition, whileTrue});
 }
 
 void RoutineScheduler::WaitRoutine(uint32_t slot, RoutineId other) {
-    Slot& o = _slots[other.index];
-    o.waiter = slot;
-    o.waiterGeneration = _slots[slot].generation;
+    At(other.index).hasWaiter = true;
+    _waiters[other.index] = IdOf(slot);
 }
 
 void RoutineScheduler::MarkDone(uint32_t slot) {
-    _slots[slot].done = true;
+    At(slot).done = true;
 }
 
 void RoutineScheduler::RunTimed(std::vector<TimedWait>& heap, double now) {
+    // A wait begun in this pass waits for the next one, even one shorter than
+    // the margin, so the loop ends.
     auto later = [](auto& a, auto& b) { return Later(a, b); };
-    // Waits pushed while this runs are due later than now (a zero wait is a
-    // frame wait), so the loop ends.
+    uint64_t passStart = _order;
+    _timedScratch.clear();
     while (!heap.empty() && heap.front().due <= now + kDueMargin) {
         std::pop_heap(heap.begin(), heap.end(), later);
         TimedWait w = heap.back();
         heap.pop_back();
-        if (Valid(w.slot, w.generation))
+        if (w.order >= passStart)
+            _timedScratch.push_back(w);
+        else if (Valid(w.slot, w.generation))
             Resume(w.slot);
+    }
+    for (const TimedWait& w : _timedScratch) {
+        heap.push_back(w);
+        std::push_heap(heap.begin(), heap.end(), later);
     }
 }
 

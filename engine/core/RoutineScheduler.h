@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -13,6 +15,7 @@ class Behaviour;
 // Keeps every started routine and what it waits for. Behaviours own their
 // routines (a list threaded through the slots); the scheduler resumes them in
 // the frame's routine pass and destroys them when they end or are stopped.
+// Slots live in fixed pages, so they never move and growth costs one page.
 class RoutineScheduler {
 public:
     RoutineScheduler();
@@ -25,7 +28,7 @@ public:
     void StopAll(Behaviour& owner);
     bool IsRunning(RoutineId id) const;
     size_t Count() const { return _live; }
-    Behaviour* OwnerOf(uint32_t slot) const { return _slots[slot].owner; }
+    Behaviour* OwnerOf(uint32_t slot) const { return slot < _slotCount ? At(slot).owner : nullptr; }
 
     // Called from the awaiters while the routine in slot suspends.
     void WaitGameTime(uint32_t slot, double seconds);
@@ -49,12 +52,13 @@ private:
         uint32_t generation = 1;
         uint32_t nextInOwner = 0; // also the free list's link
         uint32_t prevInOwner = 0;
-        uint32_t waiter = 0; // slot of a routine waiting for this one
-        uint32_t waiterGeneration = 0;
         bool running = false;
         bool done = false;
         bool stopRequested = false;
+        bool hasWaiter = false; // a routine waits for this one (see _waiters)
     };
+    static constexpr uint32_t kPageBits = 8; // 256 slots of 32 bytes
+    static constexpr uint32_t kPageSize = 1u << kPageBits;
     struct TimedWait {
         double due;
         uint64_t order;
@@ -73,18 +77,27 @@ private:
         bool whileTrue;
     };
 
-    RoutineId IdOf(uint32_t slot) const { return {slot, _slots[slot].generation}; }
+    Slot& At(uint32_t slot) { return _pages[slot >> kPageBits][slot & (kPageSize - 1)]; }
+    const Slot& At(uint32_t slot) const { return _pages[slot >> kPageBits][slot & (kPageSize - 1)]; }
+    RoutineId IdOf(uint32_t slot) const { return {slot, At(slot).generation}; }
     bool Valid(uint32_t slot, uint32_t generation) const {
-        return slot < _slots.size() && _slots[slot].generation == generation && _slots[slot].handle;
+        if (slot >= _slotCount)
+            return false;
+        const Slot& s = At(slot);
+        return s.generation == generation && s.handle;
     }
+    uint32_t NewSlot();
     void Resume(uint32_t slot);
     void Finish(uint32_t slot);
     void PushTimed(std::vector<TimedWait>& heap, double due, uint32_t slot);
     void RunTimed(std::vector<TimedWait>& heap, double now);
     void RunReady();
 
-    std::vector<Slot> _slots;
+    std::vector<std::unique_ptr<Slot[]>> _pages;
+    uint32_t _slotCount = 0; // slot 0 stays empty
     uint32_t _firstFree = 0;
+    // Who waits for a routine, by its slot: few routines have one.
+    std::unordered_map<uint32_t, RoutineId> _waiters;
     size_t _live = 0;
     uint64_t _order = 0;
     uint64_t _frame = 0;
@@ -92,6 +105,7 @@ private:
     double _realTime = 0.0;
     std::vector<TimedWait> _gameHeap;
     std::vector<TimedWait> _realHeap;
+    std::vector<TimedWait> _timedScratch;
     std::vector<FrameWait> _frameWaits;
     std::vector<FrameWait> _frameScratch;
     std::vector<RoutineId> _fixedWaits;
