@@ -2,6 +2,9 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/serialize/Reflect.h"
+#include "game/ads/AdmobManager.h"
+#include "game/ads/Callbacks.h"
+#include "game/ads/RewardedAdsController.h"
 #include "game/core/Controls.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePlayManager.h"
@@ -9,6 +12,12 @@
 #include "game/core/LevelBasedParams.h"
 #include "game/core/MissionObjectives.h"
 #include "game/core/PickableItemsInventory.h"
+#include "game/frontend/BGSound.h"
+#include "game/frontend/LevelSelectionScript.h"
+#include "game/frontend/MenusManager.h"
+#include "game/frontend/OnClickEvents.h"
+#include "game/frontend/SharedUI.h"
+#include "game/frontend/SoundController.h"
 #include "game/player/PlayerController.h"
 #include "game/player/vPickupItem.h"
 
@@ -37,6 +46,19 @@ void RegisterGameTypes() {
     // player
     RegisterComponent<PlayerController, engine::Behaviour>("PlayerController");
     RegisterComponent<vPickupItem, engine::Behaviour>("vPickupItem");
+
+    // frontend
+    RegisterComponent<SoundController, engine::Behaviour>("SoundController");
+    RegisterComponent<BGSound, engine::Behaviour>("BGSound");
+    RegisterComponent<SharedUI, engine::Behaviour>("SharedUI");
+    RegisterComponent<MenusManager, engine::Behaviour>("MenusManager");
+    RegisterComponent<OnClickEvents, engine::Behaviour>("OnClickEvents");
+    RegisterComponent<LevelSelectionScript, engine::Behaviour>("LevelSelectionScript");
+
+    // ads
+    RegisterComponent<AdmobManager, engine::Behaviour>("AdmobManager");
+    RegisterComponent<Callbacks, engine::Behaviour>("Callbacks");
+    RegisterComponent<RewardedAdsController, engine::Behaviour>("RewardedAdsController");
 }
 
 } // namespace game

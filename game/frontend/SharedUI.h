@@ -75,7 +75,7 @@ private:
     engine::Routine LoadSceneAfter(float seconds);
 
     int _sceneIndexToOpen = 1;
-    bool _sceneSwitchPending = false;
+    engine::RoutineId _sceneSwitch;
 };
 
 } // namespace game

@@ -25,6 +25,7 @@ public:
     engine::Ref<engine::AudioSource> bgAudioSource;
 
     void Awake() override;
+    void Start() override;
 
     // The saved switch for all music and effects; on when never written.
     static bool IsSoundOn();

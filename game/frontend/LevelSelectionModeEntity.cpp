@@ -1,0 +1,10 @@
+#include "game/frontend/LevelSelectionModeEntity.h"
+
+namespace game {
+
+void LevelSelectionModeEntity::Reflect(engine::TypeBuilder<LevelSelectionModeEntity>& t) {
+    t.Field("levelsTransforms", &LevelSelectionModeEntity::levelsTransforms)
+        .Field("scrollRect", &LevelSelectionModeEntity::scrollRect);
+}
+
+} // namespace game
