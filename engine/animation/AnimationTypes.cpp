@@ -1,0 +1,33 @@
+#include "engine/animation/AnimationTypes.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/HumanBodyBones.h"
+
+namespace engine {
+
+void RegisterAnimationTypes() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    using P = AnimatorParameterType;
+    using M = AnimatorConditionMode;
+    using B = HumanBodyBones;
+    EnumNames::Register<P>(
+        {{"Float", P::Float}, {"Int", P::Int}, {"Bool", P::Bool}, {"Trigger", P::Trigger}});
+    EnumNames::Register<M>({{"If", M::If},
+                            {"IfNot", M::IfNot},
+                            {"Greater", M::Greater},
+                            {"Less", M::Less},
+                            {"Equals", M::Equals},
+                            {"NotEqual", M::NotEqual}});
+    std::vector<std::pair<std::string, B>> bones;
+    for (int i = 0; i < int(B::Count); ++i)
+        bones.emplace_back(std::string(BoneName(B(i))), B(i));
+    EnumNames::Register<B>(bones);
+    RegisterData<AnimatorController>("AnimatorController");
+    RegisterComponent<Animator, Behaviour>("Animator");
+}
+
+} // namespace engine
