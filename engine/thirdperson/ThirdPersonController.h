@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/serialize/Reflect.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+class ThirdPersonCamera;
+
+// Moves and turns a character from stick input relative to its camera's
+// orbit. stopMoving freezes the movement and lockRotation the turning; the
+// game sets both to hold the player still during scripted moments.
+class ThirdPersonController final : public Behaviour {
+public:
+    float runSpeed = 3.0f;        // metres per second at full stick
+    float sprintSpeed = 6.0f;     // while sprinting
+    float rotationSpeed = 540.0f; // degrees per second toward the move direction
+    bool stopMoving = false;
+    bool lockRotation = false;
+    Ref<ThirdPersonCamera> camera; // input is relative to its orbit; world axes without one
+
+    static void Reflect(TypeBuilder<ThirdPersonController>& t);
+
+    // One step of stick input (x right, y forward; longer than 1 is clamped).
+    void Move(glm::vec2 input, bool sprint, float dt);
+    // The world direction that the stick's forward means now.
+    float InputYaw() const;
+    glm::vec3 Velocity() const { return _velocity; }
+    bool IsMoving() const { return _velocity != glm::vec3(0.0f); }
+
+    void StopMoving(bool value) { stopMoving = value; }
+    void LockRotation(bool value) { lockRotation = value; }
+
+private:
+    // Where the later physics step takes over (a character controller).
+    void ApplyMotion(glm::vec3 delta);
+
+    glm::vec3 _velocity{0.0f};
+};
+
+} // namespace engine

@@ -1,0 +1,21 @@
+#include "engine/thirdperson/ThirdPersonTypes.h"
+
+#include "engine/thirdperson/ThirdPersonCamera.h"
+#include "engine/thirdperson/ThirdPersonController.h"
+#include "engine/thirdperson/TimedRemoval.h"
+
+namespace engine {
+
+void RegisterThirdPersonTypes() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    using M = TimedRemoval::Mode;
+    EnumNames::Register<M>({{"Destroy", M::Destroy}, {"Deactivate", M::Deactivate}});
+    RegisterComponent<ThirdPersonCamera, Behaviour>("ThirdPersonCamera");
+    RegisterComponent<ThirdPersonController, Behaviour>("ThirdPersonController");
+    RegisterComponent<TimedRemoval, Behaviour>("TimedRemoval");
+}
+
+} // namespace engine
