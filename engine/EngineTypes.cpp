@@ -1,7 +1,9 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/animation/AnimationTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/thirdperson/ThirdPersonTypes.h"
 #include "engine/tween/TweenTypes.h"
 #include "engine/ui/UiTypes.h"
 
@@ -13,8 +15,10 @@ void RegisterEngineTypes() {
     if (done)
         return;
     done = true;
+    RegisterAnimationTypes();
     RegisterAudioTypes();
     RegisterRenderTypes();
+    RegisterThirdPersonTypes();
     RegisterTweenTypes();
     RegisterUiTypes();
 }
