@@ -1,0 +1,96 @@
+#include "engine/services/DeviceSettings.h"
+
+#include "engine/services/LinkPolicy.h"
+
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+namespace {
+
+constexpr int kQualityLevels = 6;
+
+bool IsIdentifier(const std::string& id) {
+    return !id.empty() && id.size() <= 255 && std::all_of(id.begin(), id.end(), [](char c) {
+        return std::isalnum((unsigned char)c) || c == '.' || c == '_';
+    });
+}
+
+} // namespace
+
+std::string DeviceSettings::AdUnitId(const std::string& name) const {
+    auto it = adUnitIds.find(name);
+    return it == adUnitIds.end() ? std::string() : it->second;
+}
+
+DeviceSettings DeviceSettings::FromJson(const nlohmann::json& j, std::vector<std::string>& errors) {
+    DeviceSettings s;
+    if (!j.is_object()) {
+        errors.push_back("top level: expected an object");
+        return s;
+    }
+    auto text = [&](const std::string& key, const nlohmann::json& v, std::string& out) {
+        if (v.is_string())
+            out = v.get<std::string>();
+        else
+            errors.push_back(key + ": expected a string");
+    };
+    auto link = [&](const std::string& key, const nlohmann::json& v, std::string& out) {
+        std::string value, reason;
+        text(key, v, value);
+        if (value.empty() || LinkPolicy::IsAllowed(value, reason))
+            out = value;
+        else
+            errors.push_back(key + ": " + reason);
+    };
+    for (auto& [key, v] : j.items()) {
+        if (key == "applicationIdentifier") {
+            std::string id;
+            text(key, v, id);
+            if (IsIdentifier(id))
+                s.applicationIdentifier = id;
+            else if (v.is_string())
+                errors.push_back(key + ": expected letters, digits, '.' and '_'");
+        } else if (key == "privacyPolicyLink") {
+            link(key, v, s.privacyPolicyLink);
+        } else if (key == "moreGamesLink") {
+            link(key, v, s.moreGamesLink);
+        } else if (key == "promotionListLink") {
+            link(key, v, s.promotionListLink);
+        } else if (key == "connectivityProbeAddress") {
+            link(key, v, s.connectivityProbeAddress);
+        } else if (key == "adUnitIds") {
+            if (!v.is_object()) {
+                errors.push_back(key + ": expected an object of names to ids");
+                continue;
+            }
+            for (auto& [name, id] : v.items()) {
+                std::string value;
+                text(key + "." + name, id, value);
+                if (id.is_string())
+                    s.adUnitIds[name] = value;
+            }
+        } else if (key == "testDevices") {
+            if (!v.is_array()) {
+                errors.push_back(key + ": expected an array of strings");
+                continue;
+            }
+            for (auto& id : v)
+                if (id.is_string())
+                    s.testDevices.push_back(id.get<std::string>());
+                else
+                    errors.push_back(key + ": expected an array of strings");
+        } else if (key == "qualityLevel") {
+            if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < kQualityLevels)
+                s.qualityLevel = v.get<int>();
+            else
+                errors.push_back(key + ": expected a level from 0 to 5");
+        } else {
+            errors.push_back(key + ": unknown setting");
+        }
+    }
+    return s;
+}
+
+} // namespace engine
