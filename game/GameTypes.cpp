@@ -16,6 +16,7 @@
 #include "game/frontend/LevelSelectionScript.h"
 #include "game/frontend/MenusManager.h"
 #include "game/frontend/OnClickEvents.h"
+#include "game/frontend/SettingsScript.h"
 #include "game/frontend/SharedUI.h"
 #include "game/frontend/SoundController.h"
 #include "game/player/PlayerController.h"
@@ -54,6 +55,7 @@ void RegisterGameTypes() {
     RegisterComponent<MenusManager, engine::Behaviour>("MenusManager");
     RegisterComponent<OnClickEvents, engine::Behaviour>("OnClickEvents");
     RegisterComponent<LevelSelectionScript, engine::Behaviour>("LevelSelectionScript");
+    RegisterComponent<SettingsScript, engine::Behaviour>("SettingsScript");
 
     // ads
     RegisterComponent<AdmobManager, engine::Behaviour>("AdmobManager");

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/services/Device.h"
 #include "engine/ui/Button.h"
 #include "game/core/GamePlayUIManager.h"
 #include "game/core/GamePrefs.h"
@@ -9,18 +10,6 @@
 #include "game/frontend/SoundController.h"
 
 namespace game {
-namespace {
-
-// Links open through the device service of the platform.
-void OpenLink(const std::string& link) {
-    engine::Log::Error("OnClickEvents: cannot open '{}': this build has no device service", link);
-}
-
-std::string ApplicationIdentifier() {
-    return "";
-}
-
-} // namespace
 
 void OnClickEvents::Reflect(engine::TypeBuilder<OnClickEvents>& t) {
     t.Field("buttonName", &OnClickEvents::buttonName).Method("Clicked", &OnClickEvents::Clicked);
@@ -88,11 +77,11 @@ void OnClickEvents::Clicked() {
         if (ui->gamePlayUIManager)
             ui->gamePlayUIManager->PauseBtnClicked();
     } else if (name == "MoreGames")
-        OpenLink(ui->moreGamesLink);
+        engine::Device::OpenLink(ui->moreGamesLink);
     else if (name == "PrivacyPolicy")
-        OpenLink(ui->privacyPolicyLink);
+        engine::Device::OpenLink(ui->privacyPolicyLink);
     else if (name == "RateUs")
-        OpenLink("market://details?id=" + ApplicationIdentifier());
+        engine::Device::OpenLink("market://details?id=" + engine::Device::ApplicationIdentifier());
 }
 
 } // namespace game

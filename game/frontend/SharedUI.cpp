@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/services/Device.h"
 #include "engine/ui/Text.h"
 #include "game/core/GamePlayUIManager.h"
 #include "game/core/GamePrefs.h"
@@ -68,6 +69,11 @@ void SharedUI::Awake() {
     }
     Instance = this;
     engine::SceneManager::DontDestroyOnLoad(GetGameObject());
+    // Links left empty in the scene come from the build's settings.
+    if (privacyPolicyLink.empty())
+        privacyPolicyLink = engine::Device::Settings().privacyPolicyLink;
+    if (moreGamesLink.empty())
+        moreGamesLink = engine::Device::Settings().moreGamesLink;
     SwitchMenu(GamePrefs::Loading);
     CloseSubMenu();
 }

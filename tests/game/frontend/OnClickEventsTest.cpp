@@ -1,6 +1,7 @@
 #include "MenuFixture.h"
 
 #include "engine/core/Log.h"
+#include "engine/services/Device.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -129,6 +130,28 @@ TEST_F(OnClickEventsTest, TheReleaseActsEvenOffTheButton) {
     events.PointerUp(2000, 2000);
     EXPECT_EQ(ShownMenus(), Names{"LevelSelection"});
     (void)button;
+}
+
+TEST_F(OnClickEventsTest, LinkButtonsOpenTheSettingsLinksAndTheStorePage) {
+    ui->moreGamesLink = "https://schoolday.example/games";
+    ui->privacyPolicyLink = "https://schoolday.example/privacy";
+    struct Case {
+        const char* button;
+        std::string link;
+    };
+    for (const Case& c : {Case{"MoreGames", ui->moreGamesLink}, Case{"PrivacyPolicy", ui->privacyPolicyLink},
+                          Case{"RateUs", "market://details?id=" + engine::Device::ApplicationIdentifier()}}) {
+        MakeButton(c.button)->Clicked();
+        EXPECT_EQ(engine::Device::LastOpenedLink(), c.link) << c.button;
+    }
+    EXPECT_EQ(ShownMenus(), Names{"ModeSelection"});
+
+    // A link the platform must not be handed is refused and logged.
+    ui->moreGamesLink = "file:///etc/passwd";
+    engine::LogCapture log;
+    MakeButton("MoreGames")->Clicked();
+    EXPECT_NE(engine::Device::LastOpenedLink(), ui->moreGamesLink);
+    EXPECT_FALSE(log.Lines().empty());
 }
 
 } // namespace
