@@ -63,11 +63,21 @@ const TextCache::Rendered* TextCache::Get(const std::string& fontFile, int pixel
     TTF_Font* font = FontOrDefault(fontFile, pixelSize);
     if (!font)
         return nullptr;
-    TTF_SetFontWrappedAlign(font, align == Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                  : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                          : TTF_WRAPPED_ALIGN_LEFT);
-    SDL_Surface* drawn =
-        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(wrapWidth));
+    // One line that fits is drawn tight; wrapped text is as wide as its wrap width.
+    const SDL_Color white{255, 255, 255, 255};
+    int lineWidth = 0;
+    bool oneLine = text.find('\n') == std::string::npos &&
+                   TTF_SizeUTF8(font, text.c_str(), &lineWidth, nullptr) == 0 &&
+                   (wrapWidth == 0 || lineWidth <= wrapWidth);
+    SDL_Surface* drawn = nullptr;
+    if (oneLine) {
+        drawn = TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    } else {
+        TTF_SetFontWrappedAlign(font, align == Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                      : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                              : TTF_WRAPPED_ALIGN_LEFT);
+        drawn = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, Uint32(wrapWidth));
+    }
     if (!drawn) {
         Log::Error("Text: cannot draw \"{}\": {}", text, TTF_GetError());
         return nullptr;

@@ -1,0 +1,267 @@
+#include "RenderTest.h"
+
+#include "engine/render/TextCache.h"
+#include "engine/serialize/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toast.h"
+
+#include <fstream>
+#include <set>
+
+using namespace engine;
+
+namespace {
+
+const Rgb kBlack{0, 0, 0};
+const Rgb kWhite{255, 255, 255};
+
+// No camera, so the UI draws over black. One canvas unit is one pixel.
+class UiRenderTest : public RenderTest {
+protected:
+    GameObject* MakeCanvas(int sortOrder = 0) {
+        GameObject* go = GameObject::Create("Canvas");
+        go->AddComponent<RectTransform>();
+        auto* c = go->AddComponent<Canvas>();
+        c->referenceResolution = {float(kWidth), float(kHeight)};
+        c->sortOrder = sortOrder;
+        return go;
+    }
+    // A rect by its bottom-left corner in canvas units (y up).
+    GameObject* MakeRect(GameObject* parent, glm::vec2 corner, glm::vec2 size) {
+        GameObject* go = GameObject::Create("Rect", parent);
+        auto* r = go->AddComponent<RectTransform>();
+        r->anchorMin = r->anchorMax = r->pivot = {0, 0};
+        r->anchoredPosition = corner;
+        r->sizeDelta = size;
+        return go;
+    }
+    Image* MakeImage(GameObject* parent, glm::vec2 corner, glm::vec2 size, Color color = Color::White()) {
+        auto* image = MakeRect(parent, corner, size)->AddComponent<Image>();
+        image->color = color;
+        return image;
+    }
+    Text* MakeText(GameObject* parent, const std::string& s, int fontSize = 48) {
+        auto* text = MakeRect(parent, {10, 80}, {300, 80})->AddComponent<Text>();
+        text->text = s;
+        text->fontSize = fontSize;
+        text->alignment = Text::Alignment::MiddleCenter;
+        return text;
+    }
+    // Screen rows of a rect given in canvas units.
+    static int Top(glm::vec2 corner, glm::vec2 size) { return kHeight - int(corner.y + size.y); }
+    void WritePng(const std::string& path, int w, int h, std::vector<uint8_t> rgba) {
+        std::filesystem::path file = TempDir() / path;
+        std::filesystem::create_directories(file.parent_path());
+        ASSERT_TRUE(Texture(w, h, std::move(rgba)).WritePng(file.string()));
+    }
+};
+
+} // namespace
+
+TEST_F(UiRenderTest, CjkHeadingsDrawTheirGlyphsInsideTheirRect) {
+    GameObject* canvas = MakeCanvas();
+    Text* text = MakeText(canvas, "");
+    std::set<std::vector<uint8_t>> pictures;
+    for (const char* heading : {"主菜单", "角色的选择", "关卡选择", "玩游戏"}) {
+        text->SetText(heading);
+        auto shot = Frame();
+        // Screen rows 80..160 hold the rect (canvas y 80..160 of 240).
+        int inside = Count(*shot, kBlack, 10, 80, 310, 160);
+        EXPECT_GT(inside, 300) << heading;
+        EXPECT_EQ(Count(*shot, kBlack, 0, 0, kWidth, kHeight), inside) << heading << " drew outside its rect";
+        pictures.insert(shot->Pixels());
+    }
+    EXPECT_EQ(pictures.size(), 4u) << "each heading has its own glyphs";
+
+    // Real glyph shapes, not boxes: one stroke covers far less than a dense character.
+    auto ink = [&](const char* s) {
+        text->SetText(s);
+        auto shot = Frame();
+        return Count(*shot, kBlack, 0, 0, kWidth, kHeight);
+    };
+    EXPECT_LT(ink("一") * 3, ink("菜"));
+    EXPECT_FALSE(log.ContainsError("Text"));
+}
+
+TEST_F(UiRenderTest, TextKeepsItsColourAlignmentAndOneTexturePerString) {
+    GameObject* canvas = MakeCanvas();
+    Text* text = MakeText(canvas, "主菜单", 32);
+    text->color = {1, 0, 0, 1};
+    struct Case {
+        Text::Alignment alignment;
+        int x0, x1; // the columns of the rect its ink must stay in
+    };
+    const Case cases[] = {{Text::Alignment::MiddleLeft, 10, 120},
+                          {Text::Alignment::MiddleCenter, 100, 220},
+                          {Text::Alignment::MiddleRight, 200, 310}};
+    for (const Case& c : cases) {
+        text->alignment = c.alignment;
+        auto shot = Frame();
+        int all = Count(*shot, kBlack, 0, 0, kWidth, kHeight);
+        EXPECT_GT(all, 100);
+        EXPECT_EQ(Count(*shot, kBlack, c.x0, 80, c.x1, 160), all) << int(c.alignment);
+        bool red = false;
+        for (int x = 0; x < kWidth && !red; ++x)
+            red = Near(At(*shot, x, 120), {255, 0, 0}, 40);
+        EXPECT_TRUE(red);
+    }
+    // Strings are rasterised once while they are drawn, and freed once they are not.
+    size_t before = renderer->Texts().Count();
+    world.RunFor(0.5);
+    EXPECT_EQ(renderer->Texts().Count(), before);
+    for (int i = 0; i < int(TextCache::kKeepFrames) + 20; ++i) {
+        text->SetText("计时 " + std::to_string(i));
+        world.Step(1.0 / 60);
+    }
+    EXPECT_LE(renderer->Texts().Count(), TextCache::kKeepFrames + 2);
+}
+
+TEST_F(UiRenderTest, MissingFontsAreLoggedAndNeverCrash) {
+    Resources::SetContentRoot(TempDir());
+    GameObject* canvas = MakeCanvas();
+    Text* text = MakeText(canvas, "主菜单");
+    // A content font that is not there: logged once, the default one draws instead.
+    text->font = "Fonts/Missing.ttf";
+    auto shot = Frame();
+    world.RunFor(0.2);
+    EXPECT_EQ(log.Count("cannot open font"), 1);
+    EXPECT_GT(Count(*shot, kBlack, 0, 0, kWidth, kHeight), 300);
+    // Not even the default font: nothing drawn, one error.
+    renderer->Texts().SetDefaultFont((TempDir() / "none.ttc").string());
+    text->SetText("玩游戏");
+    shot = Frame();
+    world.RunFor(0.2);
+    EXPECT_EQ(Count(*shot, kBlack, 0, 0, kWidth, kHeight), 0);
+    EXPECT_TRUE(log.ContainsError("none.ttc"));
+    EXPECT_EQ(log.Count("none.ttc"), 1);
+}
+
+TEST_F(UiRenderTest, FilledImageAtHalfCoversHalfItsRect) {
+    GameObject* canvas = MakeCanvas();
+    const glm::vec2 corner{60, 70}, size{200, 100};
+    Image* image = MakeImage(canvas, corner, size);
+    image->imageType = Image::Type::Filled;
+    image->SetFillAmount(0.5f);
+    const int x0 = 60, y0 = Top(corner, size), x1 = 260, y1 = y0 + 100, xm = 160, ym = y0 + 50;
+    struct Case {
+        Image::FillMethod method;
+        int origin;
+        bool clockwise;
+        int fx0, fy0, fx1, fy1; // the half that shows
+    };
+    const Case cases[] = {
+        {Image::FillMethod::Horizontal, 0, true, x0, y0, xm, y1}, // from the left
+        {Image::FillMethod::Horizontal, 1, true, xm, y0, x1, y1}, // from the right
+        {Image::FillMethod::Vertical, 0, true, x0, ym, x1, y1},   // from the bottom
+        {Image::FillMethod::Vertical, 1, true, x0, y0, x1, ym},   // from the top
+        {Image::FillMethod::Radial360, 0, true, x0, y0, xm, y1},  // bottom, clockwise: the left
+        {Image::FillMethod::Radial360, 0, false, xm, y0, x1, y1}, // bottom, anticlockwise: the right
+        {Image::FillMethod::Radial360, 2, true, xm, y0, x1, y1},  // top, clockwise: the right
+    };
+    for (const Case& c : cases) {
+        image->fillMethod = c.method;
+        image->fillOrigin = c.origin;
+        image->fillClockwise = c.clockwise;
+        auto shot = Frame();
+        int half = (c.fx1 - c.fx0) * (c.fy1 - c.fy0);
+        int shown = Count(*shot, kBlack, c.fx0, c.fy0, c.fx1, c.fy1);
+        int all = Count(*shot, kBlack, 0, 0, kWidth, kHeight);
+        // The dividing line may blend one row or column of pixels.
+        EXPECT_NEAR(shown, half, 200) << int(c.method) << " " << c.origin;
+        EXPECT_NEAR(all, half, 200) << int(c.method) << " " << c.origin;
+        EXPECT_TRUE(Near(At(*shot, (c.fx0 + c.fx1) / 2, (c.fy0 + c.fy1) / 2), kWhite));
+    }
+    image->SetFillAmount(0.0f);
+    EXPECT_EQ(Count(*Frame(), kBlack, 0, 0, kWidth, kHeight), 0);
+    image->imageType = Image::Type::Simple;
+    EXPECT_EQ(Count(*Frame(), kBlack, 0, 0, kWidth, kHeight), 200 * 100);
+}
+
+TEST_F(UiRenderTest, ButtonsLookPressedAndDisabled) {
+    GameObject* canvas = MakeCanvas();
+    Image* image = MakeImage(canvas, {100, 100}, {100, 40});
+    auto* button = image->GetGameObject()->AddComponent<Button>();
+    const int cx = 150, cy = kHeight - 120;
+    auto look = [&] { return At(*Frame(), cx, cy); };
+    EXPECT_TRUE(Near(look(), kWhite));
+    EventSystem::Current().PointerDown(float(cx), float(cy));
+    EXPECT_TRUE(Near(look(), {199, 199, 199}, 3)) << look();
+    EventSystem::Current().PointerUp(float(cx), float(cy));
+    EXPECT_TRUE(Near(look(), kWhite));
+    // Disabled: grey at half opacity over the black behind it.
+    button->SetInteractable(false);
+    EXPECT_TRUE(Near(look(), {100, 100, 100}, 3)) << look();
+}
+
+TEST_F(UiRenderTest, CanvasesDrawBySortOrderMasksClipAndTheFaderAndToastGoOnTop) {
+    GameObject* low = MakeCanvas(0);
+    GameObject* high = MakeCanvas(5);
+    MakeImage(low, {0, 0}, {float(kWidth), float(kHeight)}, {1, 0, 0, 1});
+    MakeImage(high, {0, 0}, {160, float(kHeight)}, {0, 1, 0, 1});
+    auto shot = Frame();
+    EXPECT_TRUE(Near(At(*shot, 80, 120), {0, 255, 0}));
+    EXPECT_TRUE(Near(At(*shot, 240, 120), {255, 0, 0}));
+    low->GetComponent<Canvas>()->sortOrder = 10;
+    EXPECT_TRUE(Near(At(*Frame(), 80, 120), {255, 0, 0}));
+    low->GetComponent<Canvas>()->sortOrder = 0;
+
+    // A mask keeps its children inside its own rect.
+    GameObject* mask = MakeRect(high, {200, 100}, {40, 40});
+    mask->AddComponent<RectMask>();
+    MakeImage(mask, {-100, -100}, {300, 300}, {0, 0, 1, 1});
+    shot = Frame();
+    EXPECT_EQ(Count(*shot, {255, 0, 0}, 160, 0, kWidth, kHeight), 40 * 40);
+    EXPECT_TRUE(Near(At(*shot, 220, kHeight - 120), {0, 0, 255}));
+
+    // A sliders's fill is an image following its value.
+    GameObject* sliderGo = MakeRect(high, {0, 0}, {100, 20});
+    GameObject* fill = MakeRect(sliderGo, {0, 0}, {0, 0});
+    auto* fillRect = fill->GetComponent<RectTransform>();
+    fillRect->anchorMax = {0, 1};
+    fill->AddComponent<Image>()->color = Color::White();
+    auto* slider = sliderGo->AddComponent<Slider>();
+    slider->fillRect = fillRect;
+    slider->SetValue(0.25f);
+    EXPECT_EQ(Count(*Frame(), {0, 255, 0}, 0, kHeight - 10, 100, kHeight - 9), 25);
+
+    // The fader: a full-screen black image on the top-most canvas hides everything...
+    Image* fader = MakeImage(MakeCanvas(100), {0, 0}, {float(kWidth), float(kHeight)}, Color::Black());
+    EXPECT_EQ(Count(*Frame(), kBlack, 0, 0, kWidth, kHeight), 0);
+    fader->color.a = 0.5f;
+    EXPECT_TRUE(Near(At(*Frame(), 240, 120), {128, 0, 0}, 2));
+    fader->color.a = 1.0f;
+    // ... but the platform's toast, which shows for two seconds.
+    Toast::Show("已保存");
+    shot = Frame();
+    EXPECT_GT(Count(*shot, kBlack, 0, kHeight / 2, kWidth, kHeight), 60);
+    EXPECT_EQ(Count(*shot, kBlack, 0, 0, kWidth, kHeight / 3), 0);
+    world.RunFor(2.1);
+    EXPECT_EQ(Count(*Frame(), kBlack, 0, 0, kWidth, kHeight), 0);
+}
+
+TEST_F(UiRenderTest, SpritesLoadFromContentAndBrokenOnesAreLoggedAndDrawnPlain) {
+    Resources::SetContentRoot(TempDir());
+    WritePng("UI/Red.png", 1, 1, {255, 0, 0, 255});
+    { std::ofstream(TempDir() / "UI/Broken.png") << "not a picture"; }
+    GameObject* canvas = MakeCanvas();
+    Image* image = MakeImage(canvas, {0, 0}, {100, 100});
+    image->SetSprite("UI/Red");
+    EXPECT_TRUE(Near(At(*Frame(), 50, kHeight - 50), {255, 0, 0}));
+    EXPECT_TRUE(image->picture);
+
+    image->SetSprite("UI/Broken.png");
+    auto shot = Frame();
+    world.RunFor(0.2);
+    EXPECT_TRUE(Near(At(*shot, 50, kHeight - 50), kWhite));
+    EXPECT_EQ(log.Count("UI/Broken.png"), 1);
+    // A picture made at run time (a download) goes straight in.
+    image->picture = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{0, 255, 0, 255});
+    EXPECT_TRUE(Near(At(*Frame(), 50, kHeight - 50), {0, 255, 0}));
+}
