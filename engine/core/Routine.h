@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/FramePool.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -35,6 +37,9 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+
+        static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) { FramePool::Free(frame, size); }
     };
 
     // co_await on a routine runs it as a child and resumes when it ends.

@@ -40,7 +40,7 @@ World::~World() {
         std::vector<GameObject*> roots;
         roots.swap(scene->_roots);
         for (GameObject* root : roots)
-            FreeNow(root);
+            FreeNow(root, false);
     }
     for (GameObject* t : _templates)
         delete t;
@@ -476,11 +476,12 @@ void World::NotifyDestroyed(GameObject& object) {
         NotifyDestroyed(*child->GetGameObject());
 }
 
-void World::FreeNow(GameObject* object) {
+void World::FreeNow(GameObject* object, bool detach) {
     if (!object->_destroyed)
         MarkDestroyed(*object);
     NotifyDestroyed(*object);
-    DetachFromOwner(*object);
+    if (detach)
+        DetachFromOwner(*object);
     delete object;
 }
 
@@ -511,15 +512,25 @@ void World::FreeDestroyed() {
         }
         std::vector<GameObject*> objects;
         objects.swap(_destroyedObjects);
+        std::unordered_set<GameObject*> listed(objects.begin(), objects.end());
+        std::unordered_set<Scene*> scenes;
+        std::vector<GameObject*> tops;
         for (GameObject* go : objects) {
-            // A child whose ancestor is also in the list is freed with it.
+            // A child whose ancestor is also listed is freed with it.
             bool ancestorListed = false;
             for (Transform* p = go->_transform._parent; p && !ancestorListed; p = p->_parent)
-                ancestorListed =
-                    std::find(objects.begin(), objects.end(), p->GetGameObject()) != objects.end();
-            if (!ancestorListed)
-                FreeNow(go);
+                ancestorListed = listed.count(p->GetGameObject()) > 0;
+            if (ancestorListed)
+                continue;
+            tops.push_back(go);
+            if (!go->_transform._parent && go->_scene)
+                scenes.insert(go->_scene);
         }
+        // Roots leave their scenes in one pass per scene, not one search each.
+        for (Scene* scene : scenes)
+            std::erase_if(scene->_roots, [&](GameObject* g) { return listed.count(g) > 0; });
+        for (GameObject* go : tops)
+            FreeNow(go, go->_transform._parent != nullptr);
     }
 }
 
@@ -562,7 +573,7 @@ void World::LoadPendingScene() {
     std::vector<GameObject*> roots;
     roots.swap(_active->_roots); // freed as a whole, not detached one by one
     for (GameObject* root : roots)
-        FreeNow(root);
+        FreeNow(root, false);
     FreeDestroyed(); // anything the old scene destroyed while going
     _active = std::make_unique<Scene>(_buildOrder[size_t(index)], index);
     if (_sceneLoader) {

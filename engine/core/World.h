@@ -112,7 +112,7 @@ private:
     void MarkDestroyed(GameObject& object);
     void EndOfFrame();
     void FreeDestroyed();
-    void FreeNow(GameObject* object);
+    void FreeNow(GameObject* object, bool detach = true);
     void NotifyDestroyed(GameObject& object);
     void DetachFromOwner(GameObject& object);
     void SetSceneRecursive(GameObject& object, Scene* scene);
