@@ -4,11 +4,11 @@
 #include "engine/services/AnalyticsFileSink.h"
 #include "engine/services/MemoryAnalyticsSink.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <unistd.h>
 
 using namespace engine;
@@ -16,6 +16,17 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
+
+// "2026-01-31T23:59:59Z"
+bool IsUtcTime(const std::string& t) {
+    const std::string shape = "dddd-dd-ddTdd:dd:ddZ";
+    if (t.size() != shape.size())
+        return false;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (shape[i] == 'd' ? !std::isdigit((unsigned char)t[i]) : t[i] != shape[i])
+            return false;
+    return true;
+}
 
 class AnalyticsTest : public ::testing::Test {
 protected:
@@ -66,9 +77,7 @@ TEST_F(AnalyticsTest, JsonLinesParseBackWithTheirFields) {
     for (size_t i = 0; i < lines.size(); ++i) {
         json fields = lines[i];
         EXPECT_NEAR(fields["realtime"].get<double>(), 1.5, 1e-9);
-        EXPECT_TRUE(std::regex_match(fields["utc"].get<std::string>(),
-                                     std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
-            << fields["utc"];
+        EXPECT_TRUE(IsUtcTime(fields["utc"].get<std::string>())) << fields["utc"];
         fields.erase("realtime");
         fields.erase("utc");
         EXPECT_EQ(fields, expected[i]);
