@@ -1,0 +1,96 @@
+#include "RenderTest.h"
+
+#include "engine/render/TextureCache.h"
+#include "engine/serialize/Resources.h"
+
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+
+// A unit quad filling most of the view, with pictures from a content folder.
+class TextureRenderTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        Resources::SetContentRoot(TempDir());
+        MakeCamera({0, 0, -1.2f}, 60);
+        quad = MakeMesh(PrimitiveType::Quad, {0, 0, 0}, Color::White());
+    }
+    void WritePicture(const std::string& path, int w, int h, std::vector<uint8_t> rgba) {
+        std::filesystem::path file = TempDir() / path;
+        std::filesystem::create_directories(file.parent_path());
+        ASSERT_TRUE(Texture(w, h, std::move(rgba)).WritePng(file.string()));
+    }
+    // The colours at the middle of the four quarters: top-left, top-right, bottom-left, bottom-right.
+    std::vector<Rgb> Quarters() {
+        auto shot = Frame();
+        return {At(*shot, 120, 80), At(*shot, 200, 80), At(*shot, 120, 160), At(*shot, 200, 160)};
+    }
+    static void ExpectColours(const std::vector<Rgb>& got, const std::vector<Rgb>& want, const char* what) {
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_TRUE(Near(got[i], want[i], 10)) << what << " quarter " << i << " " << got[i];
+    }
+    MeshRenderer* quad = nullptr;
+};
+
+const Rgb kR{255, 0, 0}, kG{0, 255, 0}, kB{0, 0, 255}, kW{255, 255, 255};
+
+} // namespace
+
+TEST_F(TextureRenderTest, PicturesShowUprightAndUnmirroredAndTintedByTheColour) {
+    // Quarters of 4x4 pixels: red, green over blue, white.
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            Rgb c = y < 4 ? (x < 4 ? kR : kG) : (x < 4 ? kB : kW);
+            rgba.insert(rgba.end(), {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), 255});
+        }
+    WritePicture("Textures/Quarters.png", 8, 8, rgba);
+    quad->SetTexture("Textures/Quarters");
+    ExpectColours(Quarters(), {kR, kG, kB, kW}, "as painted");
+    quad->material.color = {1, 0, 0, 1};
+    ExpectColours(Quarters(), {kR, {0, 0, 0}, {0, 0, 0}, kR}, "tinted red");
+}
+
+TEST_F(TextureRenderTest, TexturesSwapAtRunTimeAndUnusedUploadsAreFreed) {
+    WritePicture("Textures/Red.png", 1, 1, {255, 0, 0, 255});
+    WritePicture("Textures/Blue.png", 1, 1, {0, 0, 255, 255});
+    quad->SetTexture("Textures/Red.png");
+    ExpectColours(Quarters(), {kR, kR, kR, kR}, "red");
+    quad->SetTexture("Textures/Blue.png");
+    ExpectColours(Quarters(), {kB, kB, kB, kB}, "blue");
+    // A picture made at run time wins over the path until it is taken away.
+    auto green = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{0, 255, 0, 255});
+    quad->SetPicture(green);
+    ExpectColours(Quarters(), {kG, kG, kG, kG}, "green");
+    size_t uploads = renderer->Textures().GpuCount();
+    quad->SetPicture(nullptr);
+    green.reset();
+    ExpectColours(Quarters(), {kB, kB, kB, kB}, "blue again");
+    world.Step(1.0 / 60);
+    EXPECT_EQ(renderer->Textures().GpuCount(), uploads - 1) << "the green upload is freed with its picture";
+    quad->SetTexture("");
+    ExpectColours(Quarters(), {kW, kW, kW, kW}, "no picture");
+}
+
+TEST_F(TextureRenderTest, BrokenOrMissingPicturesAreLoggedOnceAndDrawnInPlainColour) {
+    std::filesystem::create_directories(TempDir() / "Textures");
+    std::ofstream(TempDir() / "Textures/Broken.png") << "\x89PNG\r\n\x1a\n then nothing useful";
+    const char* cases[] = {"Textures/Broken.png", "Textures/Missing.png"};
+    quad->material.color = {0, 1, 0, 1};
+    for (const char* path : cases) {
+        quad->SetTexture(path);
+        ExpectColours(Quarters(), {kG, kG, kG, kG}, path);
+        world.RunFor(0.2);
+        EXPECT_EQ(log.Count(path), 1) << path;
+        EXPECT_TRUE(log.ContainsError(path));
+    }
+    // A picture that is not RGBA-sized is refused as well, without a crash.
+    auto odd = std::make_shared<Texture>(4, 4, std::vector<uint8_t>(5, 0));
+    EXPECT_EQ(odd->Width(), 0);
+    quad->SetPicture(odd);
+    ExpectColours(Quarters(), {kG, kG, kG, kG}, "empty picture");
+    EXPECT_TRUE(log.ContainsError("do not make a 4x4"));
+}
