@@ -3,12 +3,14 @@
 #include "engine/core/Log.h"
 #include "game/core/GamePrefs.h"
 #include "game/frontend/SharedUI.h"
+#include "game/frontend/SoundController.h"
 
 namespace game {
 
 void MenusManager::Reflect(engine::TypeBuilder<MenusManager>& t) {
     t.Field("allMenus", &MenusManager::allMenus)
         .Method("HideAll", &MenusManager::HideAll)
+        .Method("SwitchMenu", &MenusManager::SwitchMenu)
         .Method("OpenScene", &MenusManager::OpenScene);
 }
 
@@ -35,6 +37,13 @@ bool MenusManager::GetActiveMenu(const std::string& menuName) const {
 
 void MenusManager::HideAll() {
     AllMenus::HideAll(allMenus);
+}
+
+void MenusManager::SwitchMenu(const std::string& menuToShow) {
+    if (SoundController::Instance)
+        SoundController::Instance->PlayBtnClickSound();
+    if (SharedUI::Instance)
+        SharedUI::Instance->SwitchMenu(menuToShow);
 }
 
 void MenusManager::OpenScene() {

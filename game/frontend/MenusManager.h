@@ -20,6 +20,8 @@ public:
     engine::GameObject* GetMenu(const std::string& name) const;
     bool GetActiveMenu(const std::string& menuName) const;
     void HideAll();
+    // For the menu scene's own buttons: the click, then SharedUI's switch.
+    void SwitchMenu(const std::string& menuToShow);
     // Loads the scene of the level named by "currentMode" and "currentLevel"
     // behind the loading panel.
     void OpenScene();
