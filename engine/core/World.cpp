@@ -148,8 +148,10 @@ void World::AddSystem(FramePhase phase, std::function<void()> system) {
 }
 
 void World::RunSystems(FramePhase phase) {
-    for (auto& system : _systems[size_t(phase)])
-        system();
+    // By index: a system may add another while this runs (it runs next frame).
+    auto& systems = _systems[size_t(phase)];
+    for (size_t i = 0, n = systems.size(); i < n; ++i)
+        systems[i]();
 }
 
 // ---- per-frame lists --------------------------------------------------------

@@ -3,6 +3,9 @@
 #include "engine/serialize/Resources.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 
 namespace engine {
 
@@ -12,6 +15,13 @@ const FieldInfo* TypeInfo::FindField(std::string_view field) const {
             if (f->name == field)
                 return f.get();
     return nullptr;
+}
+
+std::string ReadableTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
 namespace codec {

@@ -205,12 +205,15 @@ private:
     TypeInfo& _info;
 };
 
+// "engine::AnimatorController::State" rather than the compiler's mangled name.
+std::string ReadableTypeName(const std::type_info& type);
+
 // The field table of a record type (a nested struct with its own Reflect).
 template <Reflectable T>
 const TypeInfo& RecordType() {
     static const TypeInfo& info = []() -> const TypeInfo& {
         static TypeInfo made;
-        made.name = typeid(T).name();
+        made.name = ReadableTypeName(typeid(T));
         made.type = typeid(T);
         TypeBuilder<T> b(made);
         T::Reflect(b);
