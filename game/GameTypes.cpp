@@ -12,6 +12,13 @@
 #include "game/core/LevelBasedParams.h"
 #include "game/core/MissionObjectives.h"
 #include "game/core/PickableItemsInventory.h"
+#include "game/economy/CoinMove.h"
+#include "game/economy/CurrencyCounter.h"
+#include "game/effects/AnimationEventTrigger.h"
+#include "game/effects/ImageFader.h"
+#include "game/effects/MovableTextEffect.h"
+#include "game/effects/PopUpUI.h"
+#include "game/effects/SceneEventTrigger.h"
 #include "game/frontend/BGSound.h"
 #include "game/frontend/LevelSelectionScript.h"
 #include "game/frontend/MenusManager.h"
@@ -47,6 +54,17 @@ void RegisterGameTypes() {
     // player
     RegisterComponent<PlayerController, engine::Behaviour>("PlayerController");
     RegisterComponent<vPickupItem, engine::Behaviour>("vPickupItem");
+
+    // economy
+    RegisterComponent<CurrencyCounter, engine::Behaviour>("CurrencyCounter");
+    RegisterComponent<CoinMove, engine::Behaviour>("CoinMove");
+
+    // effects
+    RegisterComponent<ImageFader, engine::Behaviour>("ImageFader");
+    RegisterComponent<SceneEventTrigger, engine::Behaviour>("SceneEventTrigger");
+    RegisterComponent<AnimationEventTrigger, engine::Behaviour>("AnimationEventTrigger");
+    RegisterComponent<MovableTextEffect, engine::Behaviour>("MovableTextEffect");
+    RegisterComponent<PopUpUI, engine::Behaviour>("PopUpUI");
 
     // frontend
     RegisterComponent<SoundController, engine::Behaviour>("SoundController");

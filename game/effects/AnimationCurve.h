@@ -25,8 +25,7 @@ struct AnimationCurve {
 
     std::vector<Key> keys;
 
-    // 0 for a curve with no keys. Keys are expected in time order; the
-    // loader sorts them.
+    // 0 for a curve with no keys. Keys are expected in time order.
     float Evaluate(float time) const;
 
     static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);

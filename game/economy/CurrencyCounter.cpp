@@ -1,0 +1,131 @@
+#include "game/economy/CurrencyCounter.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/serialize/Reflect.h"
+#include "engine/tween/Tween.h"
+#include "game/core/GamePrefs.h"
+#include "game/effects/MovableTextEffect.h"
+#include "game/effects/UiPosition.h"
+#include "game/frontend/SharedUI.h"
+#include "game/frontend/SoundController.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace game {
+namespace {
+
+// The saved balance after adding delta: never below 0, never past the store's range.
+int Clamped(int64_t balance) {
+    if (balance < 0)
+        return 0;
+    if (balance > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    return int(balance);
+}
+
+} // namespace
+
+void CurrencyCounter::Reflect(engine::TypeBuilder<CurrencyCounter>& t) {
+    t.Field("coinsText", &CurrencyCounter::coinsText)
+        .Field("effect", &CurrencyCounter::effect)
+        .Method("UpdateCurrency",
+                static_cast<void (CurrencyCounter::*)(int)>(&CurrencyCounter::UpdateCurrency))
+        .Method("CurrencyDeduction", &CurrencyCounter::CurrencyDeduction)
+        .Method("CurrencyReward", &CurrencyCounter::CurrencyReward)
+        .Method("CurrencyRegisterSound", &CurrencyCounter::CurrencyRegisterSound)
+        .Method("ExitButton", &CurrencyCounter::ExitButton)
+        .Method("Setting", &CurrencyCounter::Setting);
+}
+
+void CurrencyCounter::Awake() {
+    Instance = this;
+}
+
+// A count cut short by hiding the bar does not resume: the bar shows the balance.
+void CurrencyCounter::OnEnable() {
+    ShowBalance();
+    engine::Tween::RemoveAll(GetGameObject());
+}
+
+void CurrencyCounter::ShowBalance() {
+    _number = GamePrefs::Coins();
+    if (coinsText)
+        coinsText->SetText(std::to_string(_number));
+}
+
+void CurrencyCounter::UpdateCurrency(int amount) {
+    UpdateCurrency(amount, 0.0f);
+}
+
+void CurrencyCounter::UpdateCurrency(int amount, float delay) {
+    _number = GamePrefs::Coins();
+    int balance = Clamped(int64_t(_number) + amount);
+    // Saved before anything animates.
+    GamePrefs::SetCoins(balance);
+    engine::Ref<CurrencyCounter> self(this);
+    auto count = engine::Tween::Value(GetGameObject(), float(_number), float(balance), CountSeconds,
+                                      [self](float value) {
+                                          if (self)
+                                              self->tweenOnUpdateCallBackCurrency(value);
+                                      });
+    // A float step cannot hold every large balance exactly; the count ends on it.
+    count.OnComplete([self, balance] {
+        if (self) {
+            self->_number = balance;
+            if (self->coinsText)
+                self->coinsText->SetText(std::to_string(balance));
+        }
+    });
+    count.OnCompleteMessage("OnMovementTweenCompleted");
+    if (delay > 0.0f)
+        count.Delay(delay);
+}
+
+// Whole coins, rounded down: a count up shows its final number only when it ends.
+void CurrencyCounter::tweenOnUpdateCallBackCurrency(float newValue) {
+    _number = int(std::floor(newValue));
+    if (coinsText)
+        coinsText->SetText(std::to_string(_number));
+}
+
+void CurrencyCounter::CurrencyDeduction(int coins) {
+    CurrencyRegisterSound();
+    // The balance never goes below 0, here as in UpdateCurrency.
+    GamePrefs::SetCoins(Clamped(int64_t(GamePrefs::Coins()) - coins));
+    ShowBalance();
+}
+
+void CurrencyCounter::CurrencyReward() {
+    if (!effect) {
+        engine::Log::Error("CurrencyCounter on {} has no effect for the reward text", GetName());
+        return;
+    }
+    effect->ShowCurrencyEffect(UiPosition::Get(*GetGameObject()), 1000);
+}
+
+void CurrencyCounter::CurrencyRegisterSound() {
+    if (SoundController::Instance)
+        SoundController::Instance->PlayBuySound();
+}
+
+// "Exit" and "Setting" are pop-ups over the current menu: opened as sub-menus,
+// so the menu below stays shown.
+void CurrencyCounter::ExitButton() {
+    if (SoundController::Instance)
+        SoundController::Instance->PlayBtnClickSound();
+    if (SharedUI::Instance)
+        SharedUI::Instance->SubMenu(GamePrefs::Exit);
+}
+
+void CurrencyCounter::Setting() {
+    if (SoundController::Instance)
+        SoundController::Instance->PlayBtnClickSound();
+    if (SharedUI::Instance)
+        SharedUI::Instance->SubMenu(GamePrefs::Setting);
+}
+
+} // namespace game
