@@ -1,4 +1,7 @@
 #include "game/economy/CoinMove.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -7,6 +10,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/GameTypes.h"
 #include "game/effects/UiPosition.h"
+#include "game/frontend/SharedUI.h"
+#include "game/frontend/SoundController.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +125,41 @@ TEST_F(CoinMoveTest, FiresStartAndCompleteAndFollowsAMovingTarget) {
     EXPECT_FALSE(alive);
     EXPECT_NEAR(last.x, TargetPosition().x, 1e-3);
     EXPECT_NEAR(last.y, TargetPosition().y, 1e-3);
+}
+
+// Coins in the menus sound; coins in a level (the HUD shown) are silent.
+TEST_F(CoinMoveTest, CoinsSoundOnlyOutsideTheHud) {
+    engine::Audio::Shutdown();
+    engine::Prefs::SetInt("Sound", 1);
+    engine::AudioClipRef buy{"buy", engine::AudioClip::Tone("buy", 660, 0.5f)};
+    world.BeginBatch();
+    engine::GameObject* root = engine::GameObject::Create("SharedUI");
+    auto* ui = root->AddComponent<SharedUI>();
+    engine::GameObject* hud = engine::GameObject::Create("HUD", root);
+    ui->allMenus = {{"HUD", hud}};
+    auto* sound = engine::GameObject::Create("Sound")->AddComponent<SoundController>();
+    auto* effects =
+        engine::GameObject::Create("Effects", sound->GetGameObject())->AddComponent<engine::AudioSource>();
+    effects->playOnAwake = false;
+    sound->soundAudioSource = effects;
+    sound->bgAudioSource =
+        engine::GameObject::Create("Music", sound->GetGameObject())->AddComponent<engine::AudioSource>();
+    sound->buySound = buy;
+    world.EndBatch();
+    for (bool inLevel : {false, true}) {
+        SCOPED_TRACE(inLevel ? "in a level" : "in the menus");
+        hud->SetActive(inLevel);
+        effects->Stop();
+        coin = engine::GameObject::Create("Coin", canvas);
+        engine::RectTransform::Require(*coin);
+        auto* own = coin->AddComponent<engine::AudioSource>();
+        auto* move = coin->AddComponent<CoinMove>();
+        EXPECT_EQ(own->mute, inLevel);
+        move->SetCoinsMove({0.0f, 0.0f, 0.0f}, target);
+        engine::Ref<engine::GameObject> alive(coin);
+        world.RunUntil([&] { return !alive; }, 2.0, kDt);
+        EXPECT_EQ(effects->IsPlaying(), !inLevel);
+    }
 }
 
 TEST_F(CoinMoveTest, DisablingTheCoinHidesIt) {
