@@ -33,6 +33,19 @@ TEST_F(SharedUITest, StartsOnTheLoadingPanelAndSurvivesSceneLoads) {
     EXPECT_EQ(SharedUI::Instance.Get(), ui);
 }
 
+TEST_F(SharedUITest, ASecondHubRemovesItself) {
+    engine::LogCapture log;
+    world.BeginBatch();
+    engine::GameObject* other = engine::GameObject::Create("SharedUI 2");
+    other->AddComponent<SharedUI>()->allMenus = Menus(other, {"Loading"});
+    world.EndBatch();
+    EXPECT_EQ(SharedUI::Instance.Get(), ui);
+    EXPECT_TRUE(log.ContainsError("another SharedUI is already running"));
+    engine::Ref<engine::GameObject> gone(other);
+    world.Step(1.0 / 60);
+    EXPECT_EQ(gone.Get(), nullptr);
+}
+
 TEST_F(SharedUITest, MenuSceneRegistersAndOpensOnTheMainMenuAtItsFirstFrame) {
     MenusManager* menus = MakeMenuScene();
     EXPECT_EQ(ui->menuUIManager.Get(), menus);
