@@ -99,6 +99,14 @@ std::string GamePlayManager::ProgressionName() {
 }
 
 void GamePlayManager::CurrentLevelSettings() {
+    // Set up again (a second end of the game-start cut-scene): the level and
+    // the player are replaced, never doubled.
+    if (currentLevel)
+        engine::Destroy(currentLevel->GetGameObject()->GetTransform().Root()->GetGameObject());
+    if (currentPlayer)
+        engine::Destroy(currentPlayer->GetGameObject());
+    currentLevel.Reset();
+    currentPlayer.Reset();
     const std::string path = LevelResourcePath(engine::SceneManager::GetActiveScene().Name());
     engine::GameObject* levelTemplate = engine::Resources::Load(path);
     engine::GameObject* levelObject = levelTemplate ? engine::Instantiate(levelTemplate) : nullptr;

@@ -246,3 +246,19 @@ TEST_F(GamePlayManagerTest, AHeldItemIsCreatedInTheHandAtStart) {
     EXPECT_EQ(gameManager->tempItemName, "Kite");
     EXPECT_TRUE(log.ContainsError("No item found with the name of: Kite"));
 }
+
+TEST_F(GamePlayManagerTest, SettingTheLevelUpAgainReplacesTheLevelAndThePlayer) {
+    Enter("ClassRoom");
+    engine::Ref<LevelBasedParams> firstLevel = manager->currentLevel;
+    engine::Ref<PlayerController> firstPlayer = manager->currentPlayer;
+    manager->CurrentLevelSettings();
+    world.Step(1.0 / 60);
+    EXPECT_EQ(firstLevel.Get(), nullptr);
+    EXPECT_EQ(firstPlayer.Get(), nullptr);
+    ASSERT_NE(manager->currentLevel.Get(), nullptr);
+    ASSERT_NE(manager->currentPlayer.Get(), nullptr);
+    int players = 0;
+    for (engine::GameObject* root : world.ActiveScene().RootObjects())
+        players += root->GetComponentInChildren<PlayerController>(true) != nullptr;
+    EXPECT_EQ(players, 1);
+}
