@@ -7,11 +7,33 @@
 
 namespace engine {
 
-std::unique_ptr<Window> Window::Open(const Options& options) {
+namespace {
+
+// SDL video and the GL driver start once and stay up for the life of the
+// process: unloading the driver with the last window and loading it again
+// leaks inside the driver.
+bool StartVideo() {
+    static bool started = false;
+    if (started)
+        return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error("Window: no video device: {}", SDL_GetError());
-        return nullptr;
+        return false;
     }
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        Log::Error("Window: no OpenGL library: {}", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    started = true;
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<Window> Window::Open(const Options& options) {
+    if (!StartVideo())
+        return nullptr;
     std::unique_ptr<Window> w(new Window());
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -25,7 +47,7 @@ std::unique_ptr<Window> Window::Open(const Options& options) {
                                   width, height, flags);
     if (!w->_window) {
         Log::Error("Window: cannot create a {}x{} window: {}", width, height, SDL_GetError());
-        return nullptr; // the destructor gives the video subsystem back
+        return nullptr;
     }
     if (!w->CreateContext(options.gles) && (options.gles || !w->CreateContext(true)))
         return nullptr;
@@ -60,7 +82,6 @@ Window::~Window() {
         SDL_GL_DeleteContext(_context);
     if (_window)
         SDL_DestroyWindow(_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 glm::ivec2 Window::Size() const {

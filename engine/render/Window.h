@@ -10,7 +10,8 @@ namespace engine {
 
 // The game's SDL window with its OpenGL context (3.3 core, or OpenGL ES 3.0
 // when asked or when 3.3 is not there), current on the calling thread. Swaps
-// do not wait for the display: frame pacing is the application's.
+// do not wait for the display: frame pacing is the application's. SDL video
+// stays up from the first window to the end of the process.
 class Window {
 public:
     struct Options {
