@@ -21,14 +21,7 @@ namespace game {
 namespace {
 
 GamePlayUIManager* UI() {
-    if (SharedUI* shared = SharedUI::Instance.Get())
-        if (GamePlayUIManager* ui = shared->gamePlayUIManager.Get())
-            return ui;
-    // Before the hub exists (or without one), the scene's own manager.
-    for (engine::GameObject* root : engine::SceneManager::GetActiveScene().RootObjects())
-        if (auto* ui = root->GetComponentInChildren<GamePlayUIManager>(true))
-            return ui;
-    return nullptr;
+    return GamePlayUIManager::Current();
 }
 
 Controls* HudControls() {
@@ -37,18 +30,10 @@ Controls* HudControls() {
 }
 
 void SwitchMenu(const std::string& name) {
-    if (SharedUI* shared = SharedUI::Instance.Get()) {
+    if (GamePlayUIManager* ui = UI())
+        ui->SwitchMenu(name);
+    else if (SharedUI* shared = SharedUI::Instance.Get())
         shared->SwitchMenu(name);
-        return;
-    }
-    // No hub: the gameplay panels are switched by their own manager.
-    if (GamePlayUIManager* ui = UI()) {
-        ui->HideAll();
-        if (engine::GameObject* panel = ui->GetMenu(name))
-            panel->SetActive(true);
-        else
-            engine::Log::Info("No Menu Found! " + name);
-    }
 }
 
 } // namespace

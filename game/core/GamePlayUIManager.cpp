@@ -15,19 +15,6 @@ namespace game {
 
 namespace {
 
-void SwitchMenu(GamePlayUIManager& ui, const std::string& name) {
-    if (SharedUI* shared = SharedUI::Instance.Get()) {
-        shared->SwitchMenu(name);
-        return;
-    }
-    // Without the hub only this scene's panels can be switched.
-    ui.HideAll();
-    if (engine::GameObject* panel = ui.GetMenu(name))
-        panel->SetActive(true);
-    else
-        engine::Log::Info("No Menu Found! " + name);
-}
-
 // The length of the UTF-8 sequence that starts with this byte.
 size_t SequenceLength(unsigned char lead) {
     if (lead < 0x80)
@@ -53,6 +40,28 @@ engine::GameObject* FindShown(const std::string& typeName) {
 }
 
 } // namespace
+
+GamePlayUIManager* GamePlayUIManager::Current() {
+    if (SharedUI* shared = SharedUI::Instance.Get())
+        if (GamePlayUIManager* ui = shared->gamePlayUIManager.Get())
+            return ui;
+    for (engine::GameObject* root : engine::SceneManager::GetActiveScene().RootObjects())
+        if (auto* ui = root->GetComponentInChildren<GamePlayUIManager>(true))
+            return ui;
+    return nullptr;
+}
+
+void GamePlayUIManager::SwitchMenu(const std::string& menuToShow) {
+    if (SharedUI* shared = SharedUI::Instance.Get()) {
+        shared->SwitchMenu(menuToShow);
+        return;
+    }
+    HideAll();
+    if (engine::GameObject* panel = GetMenu(menuToShow))
+        panel->SetActive(true);
+    else
+        engine::Log::Info("No Menu Found! " + menuToShow);
+}
 
 void GamePlayUIManager::Awake() {
     HideAll();
@@ -89,7 +98,7 @@ void GamePlayUIManager::HideAll() {
 
 void GamePlayUIManager::EnableHumanControlsScreen(bool flag) {
     if (flag)
-        SwitchMenu(*this, GamePrefs::HUD);
+        SwitchMenu(GamePrefs::HUD);
     else
         CloseMenu(GamePrefs::HUD);
 }
@@ -115,7 +124,7 @@ void GamePlayUIManager::ShowObjectives() {
 }
 
 engine::Routine GamePlayUIManager::TypeObjective(std::string text) {
-    SwitchMenu(*this, GamePrefs::ObjectivesScreen);
+    SwitchMenu(GamePrefs::ObjectivesScreen);
     // One character at a time; a multi-byte character is never split.
     for (size_t i = 0; i < text.size();) {
         const size_t n = std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
@@ -151,7 +160,7 @@ void GamePlayUIManager::PauseBtnClicked() {
     if (!GamePrefs::GetBool(GamePrefs::Tutorial))
         if (engine::GameObject* tutorial = FindShown("Tutorial"))
             tutorial->SetActive(false);
-    SwitchMenu(*this, GamePrefs::Pause);
+    SwitchMenu(GamePrefs::Pause);
     if (GamePlayManager* manager = GamePlayManager::Instance.Get())
         manager->SetGameToPlay(1);
 }
@@ -169,7 +178,7 @@ void GamePlayUIManager::PauseScreenBtnClicked(std::string btnName) {
             else
                 HideAll();
         } else {
-            SwitchMenu(*this, _lastPanelName);
+            SwitchMenu(_lastPanelName);
         }
         if (SharedUI* shared = SharedUI::Instance.Get())
             shared->SpecialMenus(GamePrefs::CoinsBar);

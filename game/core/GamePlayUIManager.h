@@ -43,6 +43,12 @@ public:
 
     const std::string& LastPanelName() const { return _lastPanelName; }
 
+    // The screens of the active scene: the one registered with SharedUI, or
+    // the scene's own when there is no hub.
+    static GamePlayUIManager* Current();
+    // SharedUI's SwitchMenu; without the hub, among this scene's panels.
+    void SwitchMenu(const std::string& menuToShow);
+
     static void Reflect(engine::TypeBuilder<GamePlayUIManager>& t);
 
 private:

@@ -28,13 +28,7 @@ PlayerController* LevelBasedParams::Player() const {
 namespace {
 
 GamePlayUIManager* UI() {
-    if (SharedUI* shared = SharedUI::Instance.Get())
-        if (GamePlayUIManager* ui = shared->gamePlayUIManager.Get())
-            return ui;
-    for (engine::GameObject* root : engine::SceneManager::GetActiveScene().RootObjects())
-        if (auto* ui = root->GetComponentInChildren<GamePlayUIManager>(true))
-            return ui;
-    return nullptr;
+    return GamePlayUIManager::Current();
 }
 
 } // namespace
