@@ -56,6 +56,7 @@ void SharedUI::Reflect(engine::TypeBuilder<SharedUI>& t) {
         .Method("CloseSpecialMenu", &SharedUI::CloseSpecialMenu)
         .Method("HideAll", &SharedUI::HideAll)
         .Method("BackButton", &SharedUI::BackButton)
+        .Method("QuitGame", &SharedUI::QuitGame)
         .Method("SetNextSceneIndex", static_cast<void (SharedUI::*)(int)>(&SharedUI::SetNextSceneIndex))
         .Method("SwitchScene", &SharedUI::SwitchScene);
 }
@@ -208,6 +209,12 @@ void SharedUI::BackButton() {
         SetNextSceneIndex(1);
         SwitchMenu(GamePrefs::Loading);
     }
+}
+
+void SharedUI::QuitGame() {
+    if (SoundController::Instance)
+        SoundController::Instance->PlayBtnClickSound();
+    engine::Device::Quit();
 }
 
 void SharedUI::SetNextSceneIndex(int sceneIndex) {

@@ -52,6 +52,8 @@ public:
     void SpecialMenus(const std::string& menuToShow);
     void CloseSpecialMenu();
     void BackButton();
+    // The exit pop-up's confirm button: the click, then the app ends.
+    void QuitGame();
 
     void SetNextSceneIndex(int sceneIndex);
     // A name outside the build order keeps the current index.

@@ -181,6 +181,10 @@ TEST_F(MenuFlowTest, TheCornerButtonsOpenTheSettingsAndExitPopups) {
     ASSERT_TRUE(Click("OK")); // "Stay"
     EXPECT_FALSE(ui->GetActiveSubMenu("Exit"));
     EXPECT_TRUE(ui->GetActiveMenu("MainMenu"));
+    EXPECT_FALSE(engine::Device::QuitRequested());
+    ASSERT_TRUE(Click("ExitButton"));
+    ASSERT_TRUE(Click("Quit"));
+    EXPECT_TRUE(engine::Device::QuitRequested());
 }
 
 TEST_F(MenuFlowTest, TheShippedCatalogueHasThreeChaptersOfTenLevelsInEverySceneOfTheGame) {
