@@ -64,6 +64,11 @@ Renderer* Renderer::Installed() {
 bool Renderer::Attach(Window& window) {
     if (_window == &window)
         return true;
+    if (_window) {
+        // Its GL objects belong to the first window's context.
+        Log::Error("Renderer: this world already draws into another window");
+        return false;
+    }
     if (!_scene->Build() || !_ui->Build()) {
         Log::Error("Renderer: the shaders do not build; nothing will be drawn");
         return false;
