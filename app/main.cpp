@@ -1,9 +1,12 @@
 // schoolday: starts at scene 0 and runs the frame loop.
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/serialize/Resources.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Device.h"
 #include "engine/storage/Prefs.h"
 #include "game/GameTypes.h"
 
@@ -31,32 +34,24 @@ fs::path DefaultDataDir() {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    CLI::App app{"schoolday"};
+struct Options {
     bool headless = false;
-    std::string dataDir = DefaultDataDir().string();
-    std::string contentDir = SCHOOLDAY_CONTENT_DIR;
+    std::string dataDir;
+    std::string settingsFile;
     double seconds = 0.0;
     double fixedDt = 0.0;
-    app.add_flag("--headless", headless, "no window and no sound device");
-    app.add_option("--data-dir", dataDir, "where prefs.sqlite3 and the other saved files live");
-    app.add_option("--content", contentDir, "the content folder")->check(CLI::ExistingDirectory);
-    app.add_option("--seconds", seconds, "quit after this many seconds of real time")->check(CLI::NonNegativeNumber);
-    app.add_option("--fixed-dt", fixedDt, "step with this fixed frame time")->check(CLI::PositiveNumber);
-    CLI11_PARSE(app, argc, argv);
+};
 
-    if (!headless)
-        engine::Log::Info("schoolday: no renderer in this build yet; running without a window");
-
-    game::RegisterGameTypes();
-    engine::Resources::SetContentRoot(contentDir);
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    engine::Prefs::Open(dataDir);
-
+bool RunGame(const Options& o) {
+    const double seconds = o.seconds, fixedDt = o.fixedDt;
     engine::World world;
+    // Services of the world: they start once it exists.
+    engine::Analytics::Start(o.dataDir);
+    engine::Device::SetHeadless(o.headless);
+    if (!engine::Device::LoadSettings(o.settingsFile))
+        engine::Log::Error("schoolday: the settings could not be read; using defaults");
     if (!engine::Resources::Install(world))
-        return 1;
+        return false;
     world.LoadScene(0);
     world.Step(0.0); // the first scene loads at the end of this frame
 
@@ -78,11 +73,47 @@ int main(int argc, char** argv) {
             last = now;
             elapsed = std::chrono::duration<double>(now - start).count();
         }
-        if (seconds > 0.0 && elapsed >= seconds)
+        if ((seconds > 0.0 && elapsed >= seconds) || engine::Device::QuitRequested())
             break;
         world.Step(dt);
     }
     engine::Log::Info("schoolday: quit after {:.2f} s, {} frames", world.GetTime().realtime,
                       world.GetTime().frameCount);
-    return 0;
+    return true;
+}
+
+int main(int argc, char** argv) {
+    CLI::App app{"schoolday"};
+    bool headless = false;
+    std::string dataDir = DefaultDataDir().string();
+    std::string contentDir = SCHOOLDAY_CONTENT_DIR;
+    double seconds = 0.0;
+    double fixedDt = 0.0;
+    std::string settings;
+    app.add_flag("--headless", headless, "no window and no sound device");
+    app.add_option("--data-dir", dataDir, "where prefs.sqlite3 and the other saved files live");
+    app.add_option("--content", contentDir, "the content folder")->check(CLI::ExistingDirectory);
+    app.add_option("--seconds", seconds, "quit after this many seconds of real time")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--fixed-dt", fixedDt, "step with this fixed frame time")->check(CLI::PositiveNumber);
+    app.add_option("--settings", settings,
+                   "the build settings (links, ad units); default content/config/settings.json")
+        ->check(CLI::ExistingFile);
+    CLI11_PARSE(app, argc, argv);
+
+    if (!headless)
+        engine::Log::Info("schoolday: no renderer in this build yet; running without a window");
+
+    game::RegisterGameTypes();
+    engine::Resources::SetContentRoot(contentDir);
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    engine::Prefs::Open(dataDir);
+    engine::Audio::Init(headless);
+
+    std::string settingsFile =
+        settings.empty() ? (fs::path(contentDir) / "config/settings.json").string() : settings;
+    bool ran = RunGame({headless, dataDir, settingsFile, seconds, fixedDt});
+    engine::Audio::Shutdown();
+    return ran ? 0 : 1;
 }
