@@ -102,11 +102,29 @@ protected:
         EXPECT_TRUE(manager->IsGameReadyToPlay());
         EXPECT_TRUE(ui->GetActiveMenu("HUD"));
 
-        const std::vector<std::string> tasks = manager->currentLevel->tasks;
-        ASSERT_EQ(tasks.size(), 3u);
-        for (size_t i = 0; i < tasks.size(); ++i) {
-            EXPECT_TRUE(world.RunUntil([&] { return TaskText() == tasks[i]; }, 3.0)) << "task " << i;
-            ASSERT_TRUE(Click("Action" + std::to_string(i + 1) + "Btn"));
+        // Each task has its button; the last either completes the level or
+        // continues it in another scene, which starts at once.
+        for (;;) {
+            const std::vector<std::string> tasks = manager->currentLevel->tasks;
+            ASSERT_FALSE(tasks.empty());
+            for (size_t i = 0; i < tasks.size(); ++i) {
+                EXPECT_TRUE(world.RunUntil([&] { return TaskText() == tasks[i]; }, 3.0)) << "task " << i;
+                ASSERT_TRUE(Click("Action" + std::to_string(i + 1) + "Btn"));
+            }
+            // The old manager is gone with its scene once the next one loads.
+            engine::Ref<GamePlayManager> playing = manager;
+            ASSERT_TRUE(world.RunUntil(
+                [&] { return !playing || playing->gameCompleteFlag || GamePlayManager::Instance != playing; },
+                5.0));
+            if (playing && playing->gameCompleteFlag)
+                break;
+            ASSERT_TRUE(
+                world.RunUntil([&] { return GamePlayManager::Instance->currentLevel.Get() != nullptr; }, 1.0))
+                << "continued in " << world.ActiveScene().Name();
+            manager = GamePlayManager::Instance.Get();
+            ui = shared->gamePlayUIManager.Get();
+            EXPECT_TRUE(manager->IsGameReadyToPlay()) << "no objectives screen in the next scene";
+            EXPECT_FALSE(ui->GetActiveMenu("ObjectivesScreen"));
         }
         EXPECT_TRUE(world.RunUntil([&] { return manager->gameCompleteFlag; }, 3.0));
         EXPECT_FALSE(ui->GetActiveMenu("HUD"));
@@ -138,6 +156,18 @@ TEST_F(ShippedLevelsTest, AWholeLevelUnlocksTheNextAndSavesIt) {
     // "Next" goes to the scene of the level just opened.
     ASSERT_TRUE(Click("Next"));
     EXPECT_EQ(shared->GetNextSceneIndex(), SharedUI::SceneIndexOf(Catalogue(2, 1).levelSceneName));
+}
+
+TEST_F(ShippedLevelsTest, ALevelContinuesInTheNextSceneAndCompletesThere) {
+    PlayToTheEnd(1, 0); // from the corridor into the classroom
+    EXPECT_EQ(world.ActiveScene().Name(), "ClassRoom");
+    EXPECT_FALSE(GamePrefs::GetBool("SceneChangerTask"));
+    EXPECT_EQ(GamePrefs::CurrentLevel(), 1);
+    int starts = 0;
+    for (const auto& e : analytics->Events())
+        starts +=
+            e.kind == engine::AnalyticsEventKind::Progression && e.status == engine::ProgressionStatus::Start;
+    EXPECT_EQ(starts, 2) << "each scene's part of the level starts its play";
 }
 
 TEST_F(ShippedLevelsTest, EveryLevelOfTheCatalogueLoadsAndCompletes) {
