@@ -21,6 +21,8 @@ void ImageFader::Awake() {
 
 // Every scene opens with a fade from black.
 void ImageFader::Start() {
+    if (!img)
+        engine::Log::Error("ImageFader on {} has no img to fade", GetName());
     FadeOut();
 }
 
