@@ -1,9 +1,11 @@
 // schoolday: starts at scene 0 and runs the frame loop.
 
+#include "app/Autoplay.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer.h"
 #include "engine/serialize/Resources.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Device.h"
@@ -12,8 +14,10 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #ifndef SCHOOLDAY_CONTENT_DIR
@@ -40,9 +44,11 @@ struct Options {
     std::string settingsFile;
     double seconds = 0.0;
     double fixedDt = 0.0;
+    std::optional<app::Autoplay> autoplay;
+    std::string screenshot;
 };
 
-bool RunGame(const Options& o) {
+bool RunGame(Options& o) {
     const double seconds = o.seconds, fixedDt = o.fixedDt;
     engine::World world;
     // Services of the world: they start once it exists.
@@ -75,7 +81,22 @@ bool RunGame(const Options& o) {
         }
         if ((seconds > 0.0 && elapsed >= seconds) || engine::Device::QuitRequested())
             break;
+        if (o.autoplay) {
+            auto status = o.autoplay->Tick(world);
+            if (status == app::Autoplay::Status::Failed) {
+                std::fprintf(stderr, "%s\n", o.autoplay->Failure().c_str());
+                return false;
+            }
+            if (status == app::Autoplay::Status::Finished)
+                break;
+        }
         world.Step(dt);
+    }
+    if (!o.screenshot.empty()) {
+        if (engine::Renderer* renderer = engine::Renderer::Installed())
+            renderer->Screenshot(o.screenshot);
+        else
+            engine::Log::Info("schoolday: no window, so no screenshot for {}", o.screenshot);
     }
     engine::Log::Info("schoolday: quit after {:.2f} s, {} frames", world.GetTime().realtime,
                       world.GetTime().frameCount);
@@ -90,6 +111,8 @@ int main(int argc, char** argv) {
     double seconds = 0.0;
     double fixedDt = 0.0;
     std::string settings;
+    std::string autoplayFile;
+    std::string screenshot;
     app.add_flag("--headless", headless, "no window and no sound device");
     app.add_option("--data-dir", dataDir, "where prefs.sqlite3 and the other saved files live");
     app.add_option("--content", contentDir, "the content folder")->check(CLI::ExistingDirectory);
@@ -99,6 +122,8 @@ int main(int argc, char** argv) {
     app.add_option("--settings", settings,
                    "the build settings (links, ad units); default content/config/settings.json")
         ->check(CLI::ExistingFile);
+    app.add_option("--autoplay", autoplayFile, "play a script of player actions")->check(CLI::ExistingFile);
+    app.add_option("--screenshot", screenshot, "write a screenshot when quitting");
     CLI11_PARSE(app, argc, argv);
 
     if (!headless)
@@ -113,7 +138,16 @@ int main(int argc, char** argv) {
 
     std::string settingsFile =
         settings.empty() ? (fs::path(contentDir) / "config/settings.json").string() : settings;
-    bool ran = RunGame({headless, dataDir, settingsFile, seconds, fixedDt});
+    Options options{headless, dataDir, settingsFile, seconds, fixedDt, std::nullopt, screenshot};
+    if (!autoplayFile.empty()) {
+        std::string error;
+        options.autoplay = app::Autoplay::Load(autoplayFile, error);
+        if (!options.autoplay) {
+            std::fprintf(stderr, "autoplay: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    bool ran = RunGame(options);
     engine::Audio::Shutdown();
     return ran ? 0 : 1;
 }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/core/Log.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+// A script of player actions, one per line ('#' starts a comment):
+//   wait SECONDS                 game time
+//   wait-menu NAME TIMEOUT       until an object of that name is shown
+//   wait-log TEXT TIMEOUT        until a log line (since the step began) contains TEXT
+//   click TEXT                   the shown, interactable button with that object
+//                                name, button name or label
+//   click-path A/B/C             the same, by the end of its object path
+//   axis NAME VALUE SECONDS      hold an input axis
+//   action                       press the action button for one frame
+//   screenshot PATH
+//   quit
+// Timeouts count real seconds, so they run out while the game is paused.
+class Autoplay {
+public:
+    enum class Status { Running, Finished, Failed };
+
+    // Reads a script; on a syntax error returns nothing and says which line.
+    static std::optional<Autoplay> Load(const std::filesystem::path& file, std::string& error);
+
+    // Runs the steps that can run before the next frame.
+    Status Tick(engine::World& world);
+    const std::string& Failure() const { return _failure; }
+
+private:
+    struct Step {
+        int line = 0;
+        std::string verb;
+        std::string text; // the rest of the line
+        std::vector<std::string> args;
+        double number = 0.0;  // seconds, or the axis value
+        double timeout = 0.0; // seconds
+    };
+
+    bool Fail(const Step& step, const std::string& why);
+    // False while the step waits; true when it is done.
+    bool Run(Step& step, engine::World& world);
+    bool Click(const Step& step, engine::World& world, bool byPath);
+
+    std::vector<Step> _steps;
+    size_t _next = 0;
+    bool _started = false; // the current step has begun
+    double _until = 0.0;
+    size_t _logMark = 0;
+    std::string _heldAxis;
+    bool _actionHeld = false;
+    std::string _failure;
+    std::unique_ptr<engine::LogCapture> _log = std::make_unique<engine::LogCapture>();
+};
+
+} // namespace app
