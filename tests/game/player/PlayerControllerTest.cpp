@@ -2,6 +2,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/serialize/Instantiate.h"
+#include "engine/serialize/Resources.h"
 #include "engine/storage/Prefs.h"
 #include "engine/thirdperson/ThirdPersonController.h"
 #include "game/GameTypes.h"
@@ -191,4 +193,43 @@ TEST_F(PlayerControllerTest, PickBoxesAndChildren) {
     EXPECT_EQ(hat->Parent(), character);
     EXPECT_TRUE(hat->CompareTag("Player"));
     EXPECT_EQ(hat->layer, PlayerController::PlayerLayer);
+}
+
+TEST(PlayerTemplateTest, TheShippedCharactersAreWiredForTheLevels) {
+    RegisterGameTypes();
+    engine::Prefs::UseMemory();
+    engine::World world;
+    engine::Resources::SetContentRoot(SCHOOLDAY_CONTENT_DIR);
+    for (int i = 0; i < 4; ++i) {
+        engine::Prefab prefab = engine::Resources::LoadPrefab("Prefabs/Players/Player" + std::to_string(i));
+        ASSERT_TRUE(prefab) << i;
+        engine::GameObject* character = engine::Instantiate(prefab.Get());
+        auto* player = character->GetComponent<PlayerController>();
+        ASSERT_NE(player, nullptr) << i;
+        ASSERT_NE(player->animator.Get(), nullptr) << i;
+        ASSERT_NE(player->tpsController.Get(), nullptr) << i;
+        for (auto bone : {engine::HumanBodyBones::Spine, engine::HumanBodyBones::Head,
+                          engine::HumanBodyBones::LeftHand, engine::HumanBodyBones::RightHand})
+            EXPECT_NE(player->animator->GetBoneTransform(bone), nullptr)
+                << i << " " << engine::BoneName(bone);
+        EXPECT_TRUE(player->rightPickBox->CompareTag("Player"));
+        EXPECT_EQ(player->leftPickBox->layer, PlayerController::PlayerLayer);
+        EXPECT_NE(player->ikPoints.rightElbowObj.Get(), nullptr);
+
+        // The "Happy" state plays at once.
+        world.Step(1.0 / 60);
+        player->ShowExcitement();
+        world.Step(1.0 / 60);
+        EXPECT_TRUE(player->animator->GetCurrentAnimatorStateInfo().IsName("Happy")) << i;
+
+        // The animator's IK pass asks the controller for its goals: the right hand reaches.
+        engine::Transform* hand = player->animator->GetBoneTransform(engine::HumanBodyBones::RightHand);
+        engine::GameObject* cup = engine::GameObject::Create("Cup");
+        const glm::vec3 goal = hand->Position() + glm::vec3(-0.1f, 0.15f, 0.2f);
+        cup->GetTransform().SetPosition(goal);
+        player->SetRightHandObject(cup);
+        player->rightHandWeight = 1.0f;
+        world.Step(1.0 / 60);
+        EXPECT_LT(glm::distance(hand->Position(), goal), 0.01f) << i;
+    }
 }
