@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""End-to-end cases: run the real schoolday executable headless with an
+autoplay script in a fresh data folder, as a player would, then read back
+what it saved (prefs.sqlite3, analytics.jsonl).
+
+    e2e.py CASE SCHOOLDAY_EXECUTABLE
+"""
+import json
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+
+
+def play(exe, script, data, extra=()):
+    path = os.path.join(data, "autoplay.txt")
+    with open(path, "w") as f:
+        f.write(script)
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    run = subprocess.run(
+        [exe, "--headless", "--fixed-dt", "0.0166667", "--data-dir", data, "--autoplay", path, *extra],
+        capture_output=True, text=True, timeout=300, env=env)
+    return run
+
+
+def prefs(data):
+    db = sqlite3.connect(os.path.join(data, "prefs.sqlite3"))
+    try:
+        return dict(db.execute("SELECT key, value FROM prefs"))
+    finally:
+        db.close()
+
+
+def analytics(data):
+    path = os.path.join(data, "analytics.jsonl")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def expect(condition, message, run=None):
+    if not condition:
+        print("FAILED: " + message)
+        if run is not None:
+            print("--- stdout\n" + run.stdout[-4000:] + "\n--- stderr\n" + run.stderr[-4000:])
+        sys.exit(1)
+
+
+def case_splash_to_main_menu(exe, data):
+    run = play(exe, "wait-menu Loading 5\nwait-menu MainMenu 15\nquit\n", data)
+    expect(run.returncode == 0, "the splash reaches the main menu", run)
+    saved = prefs(data)
+    expect(saved.get("SceneChangerTask") == 0, "the game manager clears SceneChangerTask at start", run)
+    expect("Coins" not in saved, "reading the defaults writes nothing", run)
+
+
+def case_failing_step_names_itself(exe, data):
+    run = play(exe, "wait-menu MainMenu 15\nclick NoSuchButton\n", data)
+    expect(run.returncode != 0, "a step that cannot be done fails the run", run)
+    expect("line 2: click NoSuchButton" in run.stderr, "the failure names the step", run)
+
+
+def case_wait_menu_times_out(exe, data):
+    run = play(exe, "wait-menu NeverShown 1\n", data)
+    expect(run.returncode != 0, "a wait that times out fails the run", run)
+    expect("not seen within 1 s" in run.stderr, "the failure says why", run)
+
+
+CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
+
+if __name__ == "__main__":
+    name, exe = sys.argv[1], sys.argv[2]
+    with tempfile.TemporaryDirectory(prefix="schoolday-e2e-") as data:
+        CASES[name](exe, data)
+    print("passed: " + name)
