@@ -1,6 +1,7 @@
 #include "engine/render/GpuMesh.h"
 
 #include "engine/render/MeshData.h"
+#include "engine/render/Window.h"
 
 #include <cstddef>
 #include <epoxy/gl.h>
@@ -30,6 +31,8 @@ GpuMesh::GpuMesh(const MeshData& data) : _indexCount(int32_t(data.indices.size()
 }
 
 GpuMesh::~GpuMesh() {
+    if (!Window::HasCurrentContext())
+        return;
     glDeleteBuffers(2, _buffers);
     glDeleteVertexArrays(1, &_vao);
 }

@@ -14,7 +14,6 @@
 #include "engine/ui/Toast.h"
 #include "engine/ui/UiScreen.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 #include <vector>
 
@@ -35,14 +34,9 @@ Renderer::Renderer()
 Renderer::~Renderer() {
     if (gInstalled == this)
         gInstalled = nullptr;
-    if (_window && !SDL_GL_GetCurrentContext()) {
-        // Freeing GL objects without their context would crash; the window went first.
-        Log::Error("Renderer: the window closed before the world; its GL objects are left to the driver");
-        (void)_textures.release();
-        (void)_texts.release();
-        (void)_scene.release();
-        (void)_ui.release();
-    }
+    // Without the context the GL objects went with it; only memory is freed.
+    if (_window && !Window::IsOpen(_windowSerial))
+        Log::Error("Renderer: the window closed before the world");
 }
 
 Renderer* Renderer::Install(Window& window) {
@@ -58,11 +52,15 @@ Renderer* Renderer::Install(Window& window) {
 Renderer* Renderer::Installed() {
     if (!gInstalled || !World::HasCurrent() || gInstalled->_world != &World::Current())
         return nullptr;
-    return gInstalled->_window ? gInstalled : nullptr;
+    return gInstalled->GetWindow() ? gInstalled : nullptr;
+}
+
+Window* Renderer::GetWindow() const {
+    return _window && Window::IsOpen(_windowSerial) ? _window : nullptr;
 }
 
 bool Renderer::Attach(Window& window) {
-    if (_window == &window)
+    if (GetWindow() == &window)
         return true;
     if (_window) {
         // Its GL objects belong to the first window's context.
@@ -74,15 +72,17 @@ bool Renderer::Attach(Window& window) {
         return false;
     }
     _window = &window;
+    _windowSerial = window.Serial();
     _screen = window.Size();
     Canvas::SetScreenSize(_screen.x, _screen.y);
     return true;
 }
 
 void Renderer::DrawFrame() {
-    if (!_window)
+    Window* window = GetWindow();
+    if (!window)
         return;
-    glm::ivec2 size = _window->Size();
+    glm::ivec2 size = window->Size();
     if (size != _screen && size.x > 0 && size.y > 0) {
         _screen = size;
         Canvas::SetScreenSize(size.x, size.y);
@@ -94,16 +94,17 @@ void Renderer::DrawFrame() {
 }
 
 void Renderer::Frame() {
-    if (!_window)
+    Window* window = GetWindow();
+    if (!window)
         return;
     DrawFrame();
-    _window->Swap();
+    window->Swap();
     _texts->EndFrame();
     _textures->Collect();
 }
 
 std::shared_ptr<Texture> Renderer::Capture() {
-    if (!_window) {
+    if (!GetWindow()) {
         Log::Error("Renderer: nothing to capture without a window");
         return nullptr;
     }

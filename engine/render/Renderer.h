@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
@@ -17,7 +18,8 @@ class World;
 // Draws the current world into a window once per frame, in the render
 // phase: the 3D scene through the main camera, the UI over it, then swaps.
 // A per-world service that draws nothing until installed on a window;
-// headless runs never install it. The window must outlive the world.
+// headless runs never install it. The window should outlive the world; if
+// it closes first, the renderer stops drawing.
 class Renderer {
 public:
     Renderer();
@@ -38,7 +40,8 @@ public:
     // Capture written as a PNG; false (logged) when it cannot be written.
     bool Screenshot(const std::string& path);
 
-    Window* GetWindow() const { return _window; }
+    // The window drawn into, or null when there is none (or it has closed).
+    Window* GetWindow() const;
     TextCache& Texts() { return *_texts; }
     TextureCache& Textures() { return *_textures; }
     // Draw calls of the last frame drawn.
@@ -49,6 +52,7 @@ private:
     bool Attach(Window& window);
 
     Window* _window = nullptr;
+    uint64_t _windowSerial = 0;
     World* _world = nullptr;
     // GL objects, freed with the renderer while the window's context is current.
     std::unique_ptr<TextureCache> _textures;

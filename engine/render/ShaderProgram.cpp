@@ -1,6 +1,7 @@
 #include "engine/render/ShaderProgram.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Window.h"
 
 #include <epoxy/gl.h>
 
@@ -30,7 +31,7 @@ GLuint Compile(const std::string& name, GLenum stage, const char* source) {
 } // namespace
 
 ShaderProgram::~ShaderProgram() {
-    if (_program)
+    if (_program && Window::HasCurrentContext())
         glDeleteProgram(_program);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/render/TextCache.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Window.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -16,8 +17,9 @@ TextCache::TextCache() {
 }
 
 TextCache::~TextCache() {
-    for (auto& [key, r] : _strings)
-        glDeleteTextures(1, &r.texture);
+    if (Window::HasCurrentContext())
+        for (auto& [key, r] : _strings)
+            glDeleteTextures(1, &r.texture);
     for (auto& [key, font] : _fonts)
         if (font)
             TTF_CloseFont(font);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Window.h"
 #include "engine/serialize/Resources.h"
 
 #include <epoxy/gl.h>
@@ -26,6 +27,8 @@ unsigned MakeTexture(int width, int height, const void* rgba) {
 } // namespace
 
 TextureCache::~TextureCache() {
+    if (!Window::HasCurrentContext())
+        return;
     for (auto& [key, upload] : _gpu)
         glDeleteTextures(1, &upload.id);
     if (_white)

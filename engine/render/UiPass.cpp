@@ -3,6 +3,7 @@
 #include "engine/render/TextCache.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/Window.h"
 #include "engine/serialize/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -62,6 +63,8 @@ const glm::vec2 kRadialOrigins[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}}; // botto
 } // namespace
 
 UiPass::~UiPass() {
+    if (!Window::HasCurrentContext())
+        return;
     if (_vbo)
         glDeleteBuffers(1, &_vbo);
     if (_vao)

@@ -4,10 +4,14 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <set>
 
 namespace engine {
 
 namespace {
+
+std::set<uint64_t> gOpen;
+uint64_t gLastSerial = 0;
 
 // SDL video and the GL driver start once and stay up for the life of the
 // process: unloading the driver with the last window and loading it again
@@ -51,6 +55,8 @@ std::unique_ptr<Window> Window::Open(const Options& options) {
     }
     if (!w->CreateContext(options.gles) && (options.gles || !w->CreateContext(true)))
         return nullptr;
+    w->_serial = ++gLastSerial;
+    gOpen.insert(w->_serial);
     if (SDL_GL_SetSwapInterval(0) != 0)
         Log::Info("Window: cannot turn vsync off: {}", SDL_GetError());
     Log::Info("Window: {}x{}, {}", width, height, w->_description);
@@ -77,7 +83,16 @@ bool Window::CreateContext(bool gles) {
     return true;
 }
 
+bool Window::IsOpen(uint64_t serial) {
+    return gOpen.count(serial) > 0;
+}
+
+bool Window::HasCurrentContext() {
+    return SDL_GL_GetCurrentContext() != nullptr;
+}
+
 Window::~Window() {
+    gOpen.erase(_serial);
     if (_context)
         SDL_GL_DeleteContext(_context);
     if (_window)

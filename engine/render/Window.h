@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
@@ -38,6 +39,11 @@ public:
 
     void Swap();
     SDL_Window* Handle() const { return _window; }
+    // Whether the window of this serial number is still open; serials are never reused.
+    uint64_t Serial() const { return _serial; }
+    static bool IsOpen(uint64_t serial);
+    // Some window's GL context is current: GL objects can be freed.
+    static bool HasCurrentContext();
 
 private:
     Window() = default;
@@ -46,6 +52,7 @@ private:
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     bool _gles = false;
+    uint64_t _serial = 0;
     std::string _description;
 };
 

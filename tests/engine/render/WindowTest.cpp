@@ -62,6 +62,18 @@ TEST_F(WindowTest, ResizingTheWindowResizesTheFrameAndTheUiScreen) {
     ExpectScene(*shot, "resized");
 }
 
+TEST_F(WindowTest, AWindowClosedBeforeTheWorldStopsTheRendererWithoutACrash) {
+    Open(false);
+    MakeScene();
+    ExpectScene(*Frame(), "open");
+    window.reset();
+    world.RunFor(0.1);
+    EXPECT_EQ(Renderer::Installed(), nullptr);
+    EXPECT_EQ(renderer->Capture(), nullptr);
+    EXPECT_FALSE(renderer->Screenshot((TempDir() / "none.png").string()));
+    EXPECT_FALSE(std::filesystem::exists(TempDir() / "none.png"));
+}
+
 TEST(HeadlessRenderTest, WithoutAWindowNothingIsDrawnButCamerasAndRenderersAreKept) {
     World world;
     EXPECT_EQ(Renderer::Installed(), nullptr);

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 #include <cstdio>
+#include <fstream>
 #include <sys/wait.h>
 
 using namespace engine;
@@ -61,9 +62,12 @@ TEST(X11WindowTest, AnXvfbWindowDrawsWhatTheOffscreenWindowDraws) {
     ASSERT_TRUE(DrawScene("offscreen", offscreen));
 
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string command = std::string(kChildEnv) + "='" + x11 + "' xvfb-run -a -s '-screen 0 640x480x24' '" +
-                          self + "' --gtest_filter=X11WindowTest.* >'" + (dir / "child.log").string() +
-                          "' 2>&1";
+    // SDL's X11 backend keeps a D-Bus connection whose memory leak checkers report.
+    std::string suppressions = (dir / "lsan.supp").string();
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    std::string command = std::string(kChildEnv) + "='" + x11 + "' LSAN_OPTIONS=suppressions='" +
+                          suppressions + "' xvfb-run -a -s '-screen 0 640x480x24' '" + self +
+                          "' --gtest_filter=X11WindowTest.* >'" + (dir / "child.log").string() + "' 2>&1";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 
