@@ -8,6 +8,7 @@
 #include "engine/render/RenderScene.h"
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
@@ -127,15 +128,25 @@ int ScenePass::Draw(RenderScene& scene, Camera* camera, TextureCache& textures, 
         glUniform3f(_litU.ambient, a.r, a.g, a.b);
     }
 
-    int calls = 0;
-    const auto& renderers = scene.Renderers();
-    for (const Ref<MeshRenderer>& ref : renderers) {
+    // Near to far, so the depth test rejects hidden pixels before they are shaded.
+    glm::vec3 eye = camera->GetTransform().Position();
+    _visible.clear();
+    for (const Ref<MeshRenderer>& ref : scene.Renderers()) {
         MeshRenderer* r = ref.Get();
         if (!r->IsActiveAndEnabled() || size_t(r->mesh) >= _meshes.size())
             continue;
         glm::mat4 model = r->GetTransform().LocalToWorld();
-        glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(_litU.model, 1, GL_FALSE, glm::value_ptr(model));
+        glm::vec3 d = glm::vec3(model[3]) - eye;
+        _visible.push_back({r, model, glm::dot(d, d)});
+    }
+    std::sort(_visible.begin(), _visible.end(),
+              [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
+
+    int calls = 0;
+    for (const Visible& v : _visible) {
+        MeshRenderer* r = v.renderer;
+        glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(v.model)));
+        glUniformMatrix4fv(_litU.model, 1, GL_FALSE, glm::value_ptr(v.model));
         glUniformMatrix3fv(_litU.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         const Color& c = r->material.color;
         glUniform4f(_litU.color, c.r, c.g, c.b, c.a);
@@ -150,12 +161,11 @@ int ScenePass::Draw(RenderScene& scene, Camera* camera, TextureCache& textures, 
     _outline.Use();
     glUniform2f(_outlineU.viewport, float(size.x), float(size.y));
     glCullFace(GL_FRONT);
-    for (const Ref<MeshRenderer>& ref : renderers) {
-        MeshRenderer* r = ref.Get();
-        if (!r->outlined || r->outlineWidth <= 0.0f || !r->IsActiveAndEnabled() ||
-            size_t(r->mesh) >= _meshes.size())
+    for (const Visible& v : _visible) {
+        MeshRenderer* r = v.renderer;
+        if (!r->outlined || r->outlineWidth <= 0.0f)
             continue;
-        glm::mat4 mvp = viewProj * r->GetTransform().LocalToWorld();
+        glm::mat4 mvp = viewProj * v.model;
         glUniformMatrix4fv(_outlineU.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
         glUniform1f(_outlineU.width, r->outlineWidth);
         const Color& c = r->outlineColor;

@@ -4,12 +4,15 @@
 #include "engine/render/ShaderProgram.h"
 
 #include <array>
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <memory>
+#include <vector>
 
 namespace engine {
 
 class Camera;
+class MeshRenderer;
 class RenderScene;
 class TextureCache;
 
@@ -22,6 +25,12 @@ public:
     int Draw(RenderScene& scene, Camera* camera, TextureCache& textures, glm::ivec2 size);
 
 private:
+    struct Visible {
+        MeshRenderer* renderer;
+        glm::mat4 model;
+        float distance; // squared, from the camera
+    };
+    std::vector<Visible> _visible;
     ShaderProgram _lit;
     ShaderProgram _outline;
     std::array<std::unique_ptr<GpuMesh>, 6> _meshes;
