@@ -39,7 +39,7 @@ void BoundEvent::Call(const EventBinding& binding) {
             return;
     }
     const TypeInfo* type = TypeRegistry::TypeOf(*self);
-    const MethodInfo* method = type ? type->FindMethod(binding.method) : nullptr;
+    const MethodInfo* method = type ? type->FindMethodFor(binding.method, KindOf(binding.argument)) : nullptr;
     if (!method)
         throw std::runtime_error("no method " + binding.method + " on " + self->GetName());
     method->invoke(*self, binding.argument);

@@ -110,7 +110,7 @@ void GameObject::SendMessage(std::string_view method, const Value& value) {
         if (!c->IsAlive())
             continue;
         const TypeInfo* type = TypeRegistry::TypeOf(*c);
-        const MethodInfo* m = type ? type->FindMethod(method) : nullptr;
+        const MethodInfo* m = type ? type->FindMethodFor(method, KindOf(value)) : nullptr;
         if (m && Accepts(m->argument, value))
             targets.emplace_back(c.get(), m);
     }

@@ -28,6 +28,25 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view method) const {
     return nullptr;
 }
 
+std::vector<const MethodInfo*> TypeInfo::FindMethods(std::string_view method) const {
+    std::vector<const MethodInfo*> found;
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const MethodInfo& m : t->methods)
+            if (m.name == method)
+                found.push_back(&m);
+    return found;
+}
+
+const MethodInfo* TypeInfo::FindMethodFor(std::string_view method, ValueKind argument) const {
+    auto all = FindMethods(method);
+    for (ValueKind want :
+         {argument, argument == ValueKind::Int ? ValueKind::Float : argument, ValueKind::None})
+        for (const MethodInfo* m : all)
+            if (m->argument == want)
+                return m;
+    return nullptr;
+}
+
 bool TypeInfo::IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
         if (t == &other)

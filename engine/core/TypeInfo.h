@@ -38,8 +38,13 @@ public:
     std::vector<std::shared_ptr<const FieldInfo>> fields;
     std::vector<MethodInfo> methods;
 
-    // Searches this type, then its bases.
+    // Searches this type, then its bases; the first of that name.
     const MethodInfo* FindMethod(std::string_view method) const;
+    // The overload of that name that takes this kind of value: the same kind,
+    // else a float for an int, else one that takes nothing.
+    const MethodInfo* FindMethodFor(std::string_view method, ValueKind argument) const;
+    // Every overload of that name, this type's first.
+    std::vector<const MethodInfo*> FindMethods(std::string_view method) const;
     const FieldInfo* FindField(std::string_view field) const;
     bool IsA(const TypeInfo& other) const;
 };

@@ -227,6 +227,31 @@ Value ReadArgument(const MethodInfo& m, const Json& j, LoadContext& ctx, EventBi
 
 } // namespace
 
+// The overload a binding means: with no argument the one that takes none;
+// with one, the one whose kind fits the JSON value (a string names a string
+// argument before an object path).
+static const MethodInfo* PickOverload(const TypeInfo& type, const std::string& method, const Json* argument) {
+    auto all = type.FindMethods(method);
+    if (all.empty())
+        return nullptr;
+    std::vector<ValueKind> order;
+    if (!argument)
+        order = {ValueKind::None};
+    else if (argument->is_boolean())
+        order = {ValueKind::Bool};
+    else if (argument->is_number_integer())
+        order = {ValueKind::Int, ValueKind::Float};
+    else if (argument->is_number())
+        order = {ValueKind::Float};
+    else if (argument->is_string())
+        order = {ValueKind::String, ValueKind::Object};
+    for (ValueKind want : order)
+        for (const MethodInfo* m : all)
+            if (m->argument == want)
+                return m;
+    return all.front(); // reported by the caller as a wrong argument
+}
+
 void Read(BoundEvent& out, const Json& j, LoadContext& ctx) {
     // [{"target": path, "component": type, "method": name, "argument": value}, ...]
     if (!j.is_array())
@@ -252,7 +277,8 @@ void Read(BoundEvent& out, const Json& j, LoadContext& ctx) {
             ctx.Fail("unknown component type '" + binding.component + "'");
         if (!type)
             ctx.Fail("a binding needs a \"component\"");
-        const MethodInfo* m = type->FindMethod(binding.method);
+        const MethodInfo* m =
+            PickOverload(*type, binding.method, b.contains("argument") ? &b["argument"] : nullptr);
         if (!m)
             ctx.Fail(binding.component + " has no bindable method '" + binding.method + "'");
         if (b.contains("argument")) {

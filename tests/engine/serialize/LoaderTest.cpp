@@ -53,6 +53,8 @@ struct Probe : Behaviour {
     void Count(int n) { calls.push_back("Count " + std::to_string(n)); }
     void Scale(float f) { calls.push_back("Scale " + std::to_string(f)); }
     void Toggle(bool b) { calls.push_back(b ? "Toggle on" : "Toggle off"); }
+    void Fade() { calls.push_back("Fade"); }
+    void FadeFor(float s) { calls.push_back("Fade " + std::to_string(int(s))); }
     void Point(GameObject* go) { calls.push_back("Point " + (go ? go->name : std::string("none"))); }
 
     static void Reflect(TypeBuilder<Probe>& t) {
@@ -75,7 +77,9 @@ struct Probe : Behaviour {
             .Method("Count", &Probe::Count)
             .Method("Scale", &Probe::Scale)
             .Method("Toggle", &Probe::Toggle)
-            .Method("Point", &Probe::Point);
+            .Method("Point", &Probe::Point)
+            .Method("Fade", &Probe::Fade)
+            .Method("Fade", &Probe::FadeFor);
     }
 };
 
@@ -264,4 +268,16 @@ TEST(BoundEvent, FailingCallbackEndsTheInvocationAndReachesTheCaller) {
     e.RemoveListener(id);
     e.Invoke();
     EXPECT_EQ(ran, (std::vector<int>{1, 1, 3}));
+}
+
+TEST_F(LoaderTest, OverloadsAreChosenByTheArgument) {
+    Write("Scenes/One", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onDone": [
+        {"target": "A", "component": "Probe", "method": "Fade"},
+        {"target": "A", "component": "Probe", "method": "Fade", "argument": 2}]}]}]})");
+    Scene& scene = Load("One");
+    auto* p = scene.Find("A")->GetComponent<Probe>();
+    p->onDone.Invoke();
+    scene.Find("A")->SendMessage("Fade");
+    scene.Find("A")->SendMessage("Fade", 3.0f);
+    EXPECT_EQ(p->calls, (std::vector<std::string>{"Fade", "Fade 2", "Fade", "Fade 3"}));
 }
