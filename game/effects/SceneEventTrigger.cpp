@@ -32,21 +32,10 @@ void SceneEventTrigger::Reflect(engine::TypeBuilder<SceneEventTrigger>& t) {
         .Method("FadeOut", &SceneEventTrigger::FadeOut)
         .Method("EndGameStartingCutScene", &SceneEventTrigger::EndGameStartingCutScene)
         .Method("EnablePlayer", &SceneEventTrigger::EnablePlayer)
-        .Method("InvokeEvent", &SceneEventTrigger::InvokeEvent);
-    // The registry keeps one method per name: bound "ShowFadeMenu" takes its
-    // delay; invoked with no value it is the plain one-second fade.
-    t.Info().methods.push_back(
-        {"ShowFadeMenu", engine::ValueKind::Float, [](engine::Object& self, const engine::Value& v) {
-             auto* trigger = dynamic_cast<SceneEventTrigger*>(&self);
-             if (!trigger)
-                 return;
-             if (auto* f = std::get_if<float>(&v))
-                 trigger->ShowFadeMenu(*f);
-             else if (auto* i = std::get_if<int>(&v))
-                 trigger->ShowFadeMenu(float(*i));
-             else
-                 trigger->ShowFadeMenu();
-         }});
+        .Method("InvokeEvent", &SceneEventTrigger::InvokeEvent)
+        .Method("ShowFadeMenu", static_cast<void (SceneEventTrigger::*)()>(&SceneEventTrigger::ShowFadeMenu))
+        .Method("ShowFadeMenu",
+                static_cast<void (SceneEventTrigger::*)(float)>(&SceneEventTrigger::ShowFadeMenu));
 }
 
 void SceneEventTrigger::OnEnable() {
