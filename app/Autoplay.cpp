@@ -136,17 +136,19 @@ bool Autoplay::Run(Step& step, engine::World& world) {
         return time.time + 1e-6 >= _until;
     }
     if (v == "wait-menu" || v == "wait-log") {
-        if (first) {
+        if (first)
             _until = time.realtime + step.timeout;
-            _logMark = _log->Lines().size();
-        }
         bool met = false;
         if (v == "wait-menu") {
             met = AnyShown(world, step.text);
         } else {
+            // Lines since the last wait-log matched: a click's own log line counts.
             auto lines = _log->Lines();
             for (size_t i = _logMark; i < lines.size() && !met; ++i)
-                met = lines[i].text.find(step.text) != std::string::npos;
+                if (lines[i].text.find(step.text) != std::string::npos) {
+                    met = true;
+                    _logMark = i + 1;
+                }
         }
         if (met)
             return true;

@@ -16,7 +16,7 @@ namespace app {
 // A script of player actions, one per line ('#' starts a comment):
 //   wait SECONDS                 game time
 //   wait-menu NAME TIMEOUT       until an object of that name is shown
-//   wait-log TEXT TIMEOUT        until a log line (since the step began) contains TEXT
+//   wait-log TEXT TIMEOUT        until a log line (since the last wait-log) contains TEXT
 //   click TEXT                   the shown, interactable button with that object
 //                                name, button name or label
 //   click-path A/B/C             the same, by the end of its object path

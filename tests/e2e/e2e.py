@@ -68,6 +68,29 @@ def case_wait_menu_times_out(exe, data):
     expect("not seen within 1 s" in run.stderr, "the failure says why", run)
 
 
+def case_chapter_3_fresh_install(exe, data):
+    script = """
+wait-menu MainMenu 15
+click-path MainMenu/Play
+wait-menu ModeSelection 5
+click Chapter 3
+wait-menu CharacterSelection 5
+click-path CharacterSelection/Play
+wait-menu LevelSelection 5
+# level 2 is locked behind a video, and there is no ad network yet
+click-path Level 2/Render
+wait-log Toast: Rewarded Video Is Not Available 2
+click-path Level 1/Render
+wait-menu ObjectivesScreen 20
+quit
+"""
+    run = play(exe, script, data)
+    expect(run.returncode == 0, "chapter 3 leads through character and level selection into level 1", run)
+    saved = prefs(data)
+    expect(saved.get("currentMode") == 2, "the chapter button saved currentMode 2", run)
+    expect(saved.get("currentLevel") == 0, "the level button saved currentLevel 0", run)
+
+
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 if __name__ == "__main__":
