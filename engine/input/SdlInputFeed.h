@@ -15,8 +15,8 @@ class Input;
 // pointers, when SDL video is running (that is, when there is a window).
 // WASD and the arrows move, a mouse drag that does not start on the UI turns
 // the camera, Shift sprints, E or Space act, Escape (or the back key) cancels.
-// Mouse buttons and fingers press, move and release UI pointers: the mouse
-// as pointer 0, fingers from 1.
+// The left mouse button and fingers press, move and release UI pointers:
+// the mouse as pointer 0, fingers from 1.
 class SdlInputFeed {
 public:
     explicit SdlInputFeed(Input& input) : _input(input) {}
