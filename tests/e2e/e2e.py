@@ -91,6 +91,38 @@ quit
     expect(saved.get("currentLevel") == 0, "the level button saved currentLevel 0", run)
 
 
+def case_chapter_1_level_1_played_to_the_end(exe, data):
+    script = """
+wait-menu MainMenu 15
+click-path MainMenu/Play
+wait-menu ModeSelection 5
+click Chapter 1
+wait-menu CharacterSelection 5
+click-path CharacterSelection/Play
+wait-menu LevelSelection 5
+click-path Level 1/Render
+wait-menu ObjectivesScreen 20
+wait 4
+click OkBtn
+wait-menu HUD 5
+click Sit down
+wait 1
+click Raise hand
+wait 1
+click Answer
+wait-menu LevelComplete 15
+quit
+"""
+    run = play(exe, script, data)
+    expect(run.returncode == 0, "level 1 of chapter 1 plays from the menu to its end", run)
+    saved = prefs(data)
+    expect(saved.get("currentLevel") == 1, "the next level is chosen", run)
+    expect(saved.get("Coins") == 2000, "the level-complete popup credited 1000 coins", run)
+    events = [(e.get("status"), e.get("name")) for e in analytics(data) if e.get("kind") == "progression"]
+    expect(events == [("Start", "Chapter 1 Level 1"), ("Complete", "Chapter 1 Level 1")],
+           "the progression events name the played level: %r" % events, run)
+
+
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 if __name__ == "__main__":
