@@ -5,7 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
 #include "engine/serialize/Resources.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Device.h"
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -50,7 +53,21 @@ struct Options {
 
 bool RunGame(Options& o) {
     const double seconds = o.seconds, fixedDt = o.fixedDt;
+    // The window outlives the world that draws into it.
+    std::unique_ptr<engine::Window> window;
+    if (!o.headless) {
+        window = engine::Window::Open();
+        if (!window)
+            engine::Log::Error("schoolday: no window could be opened; running headless");
+    }
     engine::World world;
+    engine::Input::Current(); // reads the keyboard, mouse and touches when there is a window
+    if (window) {
+        if (!engine::Renderer::Install(*window))
+            engine::Log::Error("schoolday: the renderer could not start; running without pictures");
+        else
+            engine::Log::Info("schoolday: drawing with {}", window->Description());
+    }
     // Services of the world: they start once it exists.
     engine::Analytics::Start(o.dataDir);
     engine::Device::SetHeadless(o.headless);
@@ -79,7 +96,8 @@ bool RunGame(Options& o) {
             last = now;
             elapsed = std::chrono::duration<double>(now - start).count();
         }
-        if ((seconds > 0.0 && elapsed >= seconds) || engine::Device::QuitRequested())
+        if ((seconds > 0.0 && elapsed >= seconds) || engine::Device::QuitRequested() ||
+            engine::Input::QuitRequested())
             break;
         if (o.autoplay) {
             auto status = o.autoplay->Tick(world);
@@ -125,9 +143,6 @@ int main(int argc, char** argv) {
     app.add_option("--autoplay", autoplayFile, "play a script of player actions")->check(CLI::ExistingFile);
     app.add_option("--screenshot", screenshot, "write a screenshot when quitting");
     CLI11_PARSE(app, argc, argv);
-
-    if (!headless)
-        engine::Log::Info("schoolday: no renderer in this build yet; running without a window");
 
     game::RegisterGameTypes();
     engine::Resources::SetContentRoot(contentDir);
