@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace game;
 using engine::AudioClip;
 using engine::AudioClipRef;
@@ -150,18 +153,20 @@ TEST_F(SoundControllerTest, AnEffectRequestWhileOneIsPlayingReplaysThePlayingOne
 
 TEST_F(SoundControllerTest, EveryEffectOperationPlaysItsClip) {
     AudioSource& effects = *controller->soundAudioSource;
+    SoundController* sc = controller;
     struct Case {
-        void (SoundController::*play)();
-        AudioClipRef SoundController::*clip;
+        std::function<void()> play;
+        AudioClipRef clip;
     };
-    for (Case c : {Case{&SoundController::PlayGameCompleteSound, &SoundController::gameCompleteSound},
-                   Case{&SoundController::PlayGameOverSound, &SoundController::gameOverSound},
-                   Case{&SoundController::PlayPickUpSound, &SoundController::pickUpSound},
-                   Case{&SoundController::PlayBuySound, &SoundController::buySound},
-                   Case{&SoundController::PlayApplauseSound, &SoundController::applauseSound}}) {
+    const Case cases[] = {{[sc] { sc->PlayGameCompleteSound(); }, sc->gameCompleteSound},
+                          {[sc] { sc->PlayGameOverSound(); }, sc->gameOverSound},
+                          {[sc] { sc->PlayPickUpSound(); }, sc->pickUpSound},
+                          {[sc] { sc->PlayBuySound(); }, sc->buySound},
+                          {[sc] { sc->PlayApplauseSound(); }, sc->applauseSound}};
+    for (const Case& c : cases) {
         effects.Stop();
-        (controller->*c.play)();
-        EXPECT_EQ(effects.clip.asset, (controller->*c.clip).asset);
+        c.play();
+        EXPECT_EQ(effects.clip.asset, c.clip.asset);
         EXPECT_TRUE(effects.IsPlaying());
     }
 }
@@ -177,10 +182,12 @@ TEST_F(SoundControllerTest, SoundOffSilencesEverythingAndLeavesTheMusicSourceAlo
     controller->PlayGamePlayBackgroundMusic();
     EXPECT_EQ(music.clip.asset, nullptr);
     EXPECT_FLOAT_EQ(music.volume, 1.0f);
-    for (auto play : {&SoundController::PlayBtnClickSound, &SoundController::PlayGameCompleteSound,
-                      &SoundController::PlayGameOverSound, &SoundController::PlayPickUpSound,
-                      &SoundController::PlayBuySound, &SoundController::PlayApplauseSound})
-        (controller->*play)();
+    SoundController* sc = controller;
+    for (const std::function<void()>& play : std::vector<std::function<void()>>{
+             [sc] { sc->PlayBtnClickSound(); }, [sc] { sc->PlayGameCompleteSound(); },
+             [sc] { sc->PlayGameOverSound(); }, [sc] { sc->PlayPickUpSound(); }, [sc] { sc->PlayBuySound(); },
+             [sc] { sc->PlayApplauseSound(); }})
+        play();
     EXPECT_FALSE(effects.IsPlaying());
     EXPECT_FALSE(music.IsPlaying());
 
