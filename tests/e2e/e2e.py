@@ -48,6 +48,13 @@ def expect(condition, message, run=None):
         sys.exit(1)
 
 
+def to_level_selection(chapter):
+    """The steps from the splash to the level list of a chapter."""
+    return ("wait-menu MainMenu 15\nclick-path MainMenu/Play\nwait-menu ModeSelection 5\n"
+            "click %s\nwait-menu CharacterSelection 5\nclick-path CharacterSelection/Play\n"
+            "wait-menu LevelSelection 5\n" % chapter)
+
+
 def case_splash_to_main_menu(exe, data):
     run = play(exe, "wait-menu Loading 5\nwait-menu MainMenu 15\nquit\n", data)
     expect(run.returncode == 0, "the splash reaches the main menu", run)
@@ -69,14 +76,7 @@ def case_wait_menu_times_out(exe, data):
 
 
 def case_chapter_3_fresh_install(exe, data):
-    script = """
-wait-menu MainMenu 15
-click-path MainMenu/Play
-wait-menu ModeSelection 5
-click Chapter 3
-wait-menu CharacterSelection 5
-click-path CharacterSelection/Play
-wait-menu LevelSelection 5
+    script = to_level_selection("Chapter 3") + """
 # level 2 is locked behind a video, and there is no ad network yet
 click-path Level 2/Render
 wait-log Toast: Rewarded Video Is Not Available 2
@@ -92,14 +92,7 @@ quit
 
 
 def case_chapter_1_level_1_played_to_the_end(exe, data):
-    script = """
-wait-menu MainMenu 15
-click-path MainMenu/Play
-wait-menu ModeSelection 5
-click Chapter 1
-wait-menu CharacterSelection 5
-click-path CharacterSelection/Play
-wait-menu LevelSelection 5
+    script = to_level_selection("Chapter 1") + """
 click-path Level 1/Render
 wait-menu ObjectivesScreen 20
 wait 4

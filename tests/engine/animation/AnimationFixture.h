@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/serialize/Resources.h"
+#include "support/ScratchFolder.h"
 
 #include <filesystem>
 #include <fmt/format.h>
@@ -72,19 +73,9 @@ protected:
     }
     void SetUp() override {
         Calls().clear();
-        root = std::filesystem::temp_directory_path() /
-               fmt::format("schoolday-anim-{}-{}", ::getpid(),
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        Resources::SetContentRoot(root);
+        Resources::SetContentRoot(content.Path());
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
-
-    void Write(const std::string& path, const std::string& text) {
-        std::filesystem::path file = root / (path + ".json");
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
+    void Write(const std::string& path, const std::string& text) { content.WriteJson(path, text); }
     // A controller from the text of its file.
     AssetRef<AnimatorController> Controller(const std::string& json,
                                             const std::string& path = "Controllers/Test") {
@@ -113,7 +104,7 @@ protected:
             world.Step(kFrame);
     }
 
-    std::filesystem::path root;
+    testing_support::ScratchFolder content{"schoolday-anim"};
     World world;
     LogCapture log;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/serialize/Resources.h"
+#include "support/ScratchFolder.h"
 
 #include <cmath>
 #include <cstring>
@@ -47,26 +48,19 @@ protected:
     static void SetUpTestSuite() { RegisterAudioTypes(); }
     void SetUp() override {
         Audio::Shutdown();
-        root = fs::temp_directory_path() / ("schoolday-audio-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        Resources::SetContentRoot(root);
+        Resources::SetContentRoot(content.Path());
         Write("config/build.json", R"({"scenes": ["One"]})");
         Resources::Install(world);
     }
-    void TearDown() override { fs::remove_all(root); }
-    void Write(const std::string& path, const std::string& bytes) {
-        fs::path file = root / path;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
+    void Write(const std::string& path, const std::string& bytes) { content.Write(path, bytes); }
+
     Scene& Load() {
         world.LoadScene("One");
         world.Step(1.0 / 60);
         return world.ActiveScene();
     }
 
-    fs::path root;
+    testing_support::ScratchFolder content{"schoolday-audio"};
     World world;
     LogCapture log;
 };

@@ -3,6 +3,7 @@
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/Reflect.h"
 #include "engine/serialize/Resources.h"
+#include "support/ScratchFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -91,26 +92,18 @@ protected:
         EnumNames::Register<Kind>({{"Book", Kind::Book}, {"Ball", Kind::Ball}});
     }
     void SetUp() override {
-        root = fs::temp_directory_path() / ("schoolday-content-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        Resources::SetContentRoot(root);
+        Resources::SetContentRoot(content.Path());
         Write("config/build", R"({"scenes": ["One", "Two"]})");
         Resources::Install(world);
     }
-    void TearDown() override { fs::remove_all(root); }
-    void Write(const std::string& path, const std::string& text) {
-        fs::path file = root / (path + ".json");
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
+    void Write(const std::string& path, const std::string& text) { content.WriteJson(path, text); }
     Scene& Load(const std::string& scene) {
         world.LoadScene(scene);
         world.Step(1.0 / 60);
         return world.ActiveScene();
     }
 
-    fs::path root;
+    testing_support::ScratchFolder content{"schoolday-content"};
     World world;
     LogCapture log;
 };

@@ -1,4 +1,5 @@
 #include "UiTest.h"
+#include "support/ScratchFolder.h"
 
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/Reflect.h"
@@ -65,26 +66,18 @@ protected:
         RegisterComponent<Listener, Behaviour>("Listener");
     }
     void SetUp() override {
-        root = fs::temp_directory_path() / ("schoolday-ui-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        Resources::SetContentRoot(root);
+        Resources::SetContentRoot(content.Path());
         Write("config/build", R"({"scenes": ["Menu"]})");
         Resources::Install(world);
     }
-    void TearDown() override { fs::remove_all(root); }
-    void Write(const std::string& path, const std::string& text) {
-        fs::path file = root / (path + ".json");
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
+    void Write(const std::string& path, const std::string& text) { content.WriteJson(path, text); }
     Scene& LoadMenu(const std::string& text) {
         Write("Scenes/Menu", text);
         world.LoadScene("Menu");
         world.Step(1.0 / 60);
         return world.ActiveScene();
     }
-    fs::path root;
+    testing_support::ScratchFolder content{"schoolday-ui"};
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "game/core/LevelBasedParams.h"
 #include "game/frontend/SharedUI.h"
 #include "game/player/PlayerController.h"
+#include "support/ScratchFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -147,11 +148,7 @@ protected:
     void SetUp() override {
         engine::Prefs::UseMemory();
         LevelProbe::calls.clear();
-        root = std::filesystem::temp_directory_path() /
-               ("schoolday-level-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        engine::Resources::SetContentRoot(root);
+        engine::Resources::SetContentRoot(content.Path());
         Write("config/build", {{"scenes", {"MySplash", "MainMenu", "ClassRoom", "DanceFloor", "Library"}}});
         Write("Scenes/ClassRoom", GameplayScene());
         Write("Scenes/Library", GameplayScene());
@@ -182,19 +179,12 @@ protected:
         GameStartsBefore();
     }
 
-    void TearDown() override {
-        engine::Analytics::RemoveSink(analytics);
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { engine::Analytics::RemoveSink(analytics); }
 
     // As after the first level start of this installation: no game-start cut-scene.
     void GameStartsBefore() { game::GamePrefs::SetBool("StartingCutScene", true); }
 
-    void Write(const std::string& path, const Json& json) {
-        std::filesystem::path file = root / (path + ".json");
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << json.dump(1);
-    }
+    void Write(const std::string& path, const Json& json) { content.WriteJson(path, json.dump(1)); }
 
     // Loads a gameplay scene and runs until its manager has started.
     void Enter(const std::string& scene) {
@@ -223,7 +213,7 @@ protected:
     }
 
     engine::World world;
-    std::filesystem::path root;
+    testing_support::ScratchFolder content{"schoolday-level"};
     std::shared_ptr<engine::MemoryAnalyticsSink> analytics = std::make_shared<engine::MemoryAnalyticsSink>();
     game::GameManager* gameManager = nullptr;
     game::SharedUI* shared = nullptr;
