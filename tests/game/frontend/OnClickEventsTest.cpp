@@ -7,6 +7,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GamePlayUIManager.h"
 #include "game/core/GamePrefs.h"
 #include "game/frontend/OnClickEvents.h"
 
@@ -41,6 +42,7 @@ protected:
         world.EndBatch();
         return events;
     }
+    static bool Shown(const engine::GameObject* o) { return o && o->ActiveSelf(); }
     std::string ShownSubMenu() const {
         Names s = MenuFixture::Shown(ui->subMenus);
         return s.empty() ? "" : s[0];
@@ -112,6 +114,20 @@ TEST_F(OnClickEventsTest, ButtonNamesOpenTheirMenusAndPopups) {
         engine::Destroy(button->GetGameObject()->Parent());
         world.Step(1.0 / 60);
     }
+}
+
+TEST_F(OnClickEventsTest, PauseGoesToTheGameplayScreens) {
+    world.BeginBatch();
+    engine::GameObject* root = engine::GameObject::Create("GamePlayUIManager");
+    auto* gameplay = root->AddComponent<GamePlayUIManager>();
+    gameplay->allMenus = Menus(root, {"HUD", "DialoguesPanel"});
+    world.EndBatch();
+    ASSERT_EQ(ui->gamePlayUIManager.Get(), gameplay);
+    ui->SwitchMenu("DialoguesPanel");
+    MakeButton("Pause")->Clicked();
+    EXPECT_TRUE(ui->GetActiveMenu("Pause"));
+    EXPECT_EQ(gameplay->LastPanelName(), "DialoguesPanel");
+    EXPECT_TRUE(Shown(ui->pauseButton.Get()));
 }
 
 TEST_F(OnClickEventsTest, ASwitchedOffButtonIgnoresTheRelease) {
