@@ -23,7 +23,8 @@ float Input::GetAxis(std::string_view name) {
     auto it = in._axes.find(std::string(name));
     if (it == in._axes.end())
         return 0.0f;
-    float v = it->second.code + it->second.device;
+    const Axis& a = it->second;
+    float v = a.code + a.device + a.screen + a.delta;
     // Movement axes are a direction; the mouse axes are a distance.
     if (name == "Horizontal" || name == "Vertical")
         v = std::clamp(v, -1.0f, 1.0f);
@@ -62,6 +63,21 @@ bool Input::QuitRequested() {
     return Current()._quit;
 }
 
+void Input::SetScreenAxis(std::string_view name, float value) {
+    Current()._axes[std::string(name)].screen = std::isfinite(value) ? value : 0.0f;
+}
+
+void Input::SetScreenButton(std::string_view name, bool down) {
+    Input& in = Current();
+    Button& b = in.ButtonNamed(name);
+    in.Change(b, b.screen, down);
+}
+
+void Input::AddScreenAxisDelta(std::string_view name, float amount) {
+    if (std::isfinite(amount))
+        Current()._axes[std::string(name)].pendingDelta += amount;
+}
+
 void Input::SetDeviceAxis(std::string_view name, float value) {
     _axes[std::string(name)].device = std::isfinite(value) ? value : 0.0f;
 }
@@ -76,9 +92,9 @@ Input::Button& Input::ButtonNamed(std::string_view name) {
 }
 
 void Input::Change(Button& b, bool& source, bool down) {
-    bool before = b.code || b.device;
+    bool before = b.code || b.device || b.screen;
     source = down;
-    bool after = b.code || b.device;
+    bool after = b.code || b.device || b.screen;
     if (!before && after)
         b.pendingPress = true;
     if (before && !after)
@@ -93,7 +109,11 @@ void Input::BeginFrame() {
         if (b.pendingRelease)
             b.upFrame = _frame;
         b.pendingPress = b.pendingRelease = false;
-        b.held = b.code || b.device;
+        b.held = b.code || b.device || b.screen;
+    }
+    for (auto& [name, a] : _axes) {
+        a.delta = a.pendingDelta;
+        a.pendingDelta = 0.0f;
     }
 }
 

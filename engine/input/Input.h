@@ -12,9 +12,10 @@ class SdlInputFeed;
 
 // Named axes ("Horizontal", "Vertical", "Mouse X", "Mouse Y") and buttons
 // ("Sprint", "Action", "Cancel", ...) of the current world: a per-world
-// service. Two sources add up: values set from code (tests, autoplay, the
-// on-screen controls), which stay until set again, and the devices, read
-// from SDL events at the start of each frame when there is a window.
+// service. Three sources add up: values set from code (tests, autoplay),
+// which stay until set again; the on-screen controls, likewise, plus drag
+// distances that count for the next frame only; and the devices, read from
+// SDL events at the start of each frame when there is a window.
 // Button presses and releases count from the frame that follows them, so
 // GetButtonDown is true for exactly one frame per press, even for a press
 // released again before that frame.
@@ -40,6 +41,12 @@ public:
     // The window was closed.
     static bool QuitRequested();
 
+    // The on-screen controls' side, apart from code and devices.
+    static void SetScreenAxis(std::string_view name, float value);
+    static void SetScreenButton(std::string_view name, bool down);
+    // Adds to the axis for the next frame only (a drag's distance).
+    static void AddScreenAxisDelta(std::string_view name, float amount);
+
     // The device side, for the event feed: values replaced every frame.
     void SetDeviceAxis(std::string_view name, float value);
     void SetDeviceButton(std::string_view name, bool down);
@@ -51,6 +58,7 @@ private:
     struct Button {
         bool code = false;
         bool device = false;
+        bool screen = false;
         bool held = false;
         bool pendingPress = false;
         bool pendingRelease = false;
@@ -60,6 +68,9 @@ private:
     struct Axis {
         float code = 0.0f;
         float device = 0.0f;
+        float screen = 0.0f;
+        float pendingDelta = 0.0f;
+        float delta = 0.0f;
     };
     Button& ButtonNamed(std::string_view name);
     void Change(Button& b, bool& source, bool down);

@@ -2,9 +2,12 @@
 
 #include "engine/serialize/Reflect.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CameraPad.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/HoldButton.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -51,6 +54,9 @@ void RegisterUiTypes() {
     RegisterComponent<Slider, Selectable>("Slider");
     RegisterComponent<Toggle, Selectable>("Toggle");
     RegisterComponent<ScrollRect, Behaviour>("ScrollRect");
+    RegisterComponent<OnScreenJoystick, Behaviour>("OnScreenJoystick");
+    RegisterComponent<CameraPad, Behaviour>("CameraPad");
+    RegisterComponent<HoldButton, Behaviour>("HoldButton");
 }
 
 } // namespace engine
