@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 
 #include <algorithm>
 #include <glm/common.hpp>
@@ -43,6 +44,8 @@ void ThirdPersonCamera::Reflect(TypeBuilder<ThirdPersonCamera>& t) {
         .Field("minPitch", &ThirdPersonCamera::minPitch)
         .Field("maxPitch", &ThirdPersonCamera::maxPitch)
         .Field("lockCamera", &ThirdPersonCamera::lockCamera)
+        .Field("readInput", &ThirdPersonCamera::readInput)
+        .Field("turnSpeed", &ThirdPersonCamera::turnSpeed)
         .Method("SetState", &ThirdPersonCamera::SetState)
         .Method("Snap", &ThirdPersonCamera::Snap);
 }
@@ -114,6 +117,10 @@ void ThirdPersonCamera::Snap() {
 void ThirdPersonCamera::LateUpdate() {
     if (lockCamera)
         return;
+    // Pitch grows downwards: an upward drag looks up.
+    if (glm::vec2 turn(Input::GetAxis("Mouse X"), -Input::GetAxis("Mouse Y"));
+        readInput && turn != glm::vec2(0.0f))
+        Rotate(turn * turnSpeed);
     if (_to >= 0 && size_t(_to) < states.size()) {
         _elapsed = std::min(_elapsed + Time::DeltaTime(), _duration);
         float t = CurrentBlend();

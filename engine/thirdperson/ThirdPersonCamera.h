@@ -12,7 +12,9 @@ namespace engine {
 
 // Follows a target from behind at an orbit that the camera pad turns, framed
 // by named states ("Default", "Selfie", ...) and blended smoothly between
-// them. Runs after the per-frame calls, in LateUpdate, on game time.
+// them. Runs after the per-frame calls, in LateUpdate, on game time. With
+// readInput the "Mouse X" and "Mouse Y" axes turn the orbit (right and up
+// positive, turnSpeed degrees per axis unit).
 class ThirdPersonCamera final : public Behaviour {
 public:
     // One framing of the target. Yaw and pitch add to the orbit's; yaw 180
@@ -35,6 +37,8 @@ public:
     float minPitch = -40.0f, maxPitch = 70.0f;
     // While set the camera holds still: no follow, no turning, no blend.
     bool lockCamera = false;
+    bool readInput = true;
+    float turnSpeed = 2.0f;
 
     static void Reflect(TypeBuilder<ThirdPersonCamera>& t);
 

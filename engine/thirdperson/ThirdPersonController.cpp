@@ -1,6 +1,8 @@
 #include "engine/thirdperson/ThirdPersonController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/thirdperson/ThirdPersonCamera.h"
 
 #include <cmath>
@@ -27,6 +29,7 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
         .Field("stopMoving", &ThirdPersonController::stopMoving)
         .Field("lockRotation", &ThirdPersonController::lockRotation)
         .Field("camera", &ThirdPersonController::camera)
+        .Field("readInput", &ThirdPersonController::readInput)
         .Method("StopMoving", &ThirdPersonController::StopMoving)
         .Method("LockRotation", &ThirdPersonController::LockRotation);
 }
@@ -34,6 +37,12 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
 float ThirdPersonController::InputYaw() const {
     ThirdPersonCamera* c = camera.Get();
     return c ? c->OrbitYaw() : 0.0f;
+}
+
+void ThirdPersonController::Update() {
+    if (readInput)
+        Move({Input::GetAxis("Horizontal"), Input::GetAxis("Vertical")}, Input::GetButton("Sprint"),
+             Time::DeltaTime());
 }
 
 void ThirdPersonController::Move(glm::vec2 input, bool sprint, float dt) {

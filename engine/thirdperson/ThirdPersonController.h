@@ -12,7 +12,9 @@ class ThirdPersonCamera;
 
 // Moves and turns a character from stick input relative to its camera's
 // orbit. stopMoving freezes the movement and lockRotation the turning; the
-// game sets both to hold the player still during scripted moments.
+// game sets both to hold the player still during scripted moments. With
+// readInput it moves itself each frame from the "Horizontal" and "Vertical"
+// axes and the "Sprint" button; without, only Move moves it.
 class ThirdPersonController final : public Behaviour {
 public:
     float runSpeed = 3.0f;        // metres per second at full stick
@@ -21,8 +23,11 @@ public:
     bool stopMoving = false;
     bool lockRotation = false;
     Ref<ThirdPersonCamera> camera; // input is relative to its orbit; world axes without one
+    bool readInput = true;
 
     static void Reflect(TypeBuilder<ThirdPersonController>& t);
+
+    void Update() override;
 
     // One step of stick input (x right, y forward; longer than 1 is clamped).
     void Move(glm::vec2 input, bool sprint, float dt);
