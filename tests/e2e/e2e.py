@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end cases: run the real schoolday executable headless with an
 autoplay script in a fresh data folder, as a player would, then read back
-what it saved (prefs.sqlite3, analytics.jsonl).
+what it saved (prefs.sqlite3, analytics.jsonl). The picture cases run it on
+an offscreen window instead and read the screenshots back.
 
     e2e.py CASE SCHOOLDAY_EXECUTABLE
 """
@@ -11,17 +12,88 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import zlib
 
 
-def play(exe, script, data, extra=()):
+def play(exe, script, data, extra=(), window=False):
+    """Headless by default; with window, on an offscreen window that draws."""
     path = os.path.join(data, "autoplay.txt")
     with open(path, "w") as f:
         f.write(script)
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    mode = []
+    if window:
+        env["SDL_VIDEODRIVER"] = "offscreen"
+    else:
+        mode = ["--headless"]
     run = subprocess.run(
-        [exe, "--headless", "--fixed-dt", "0.0166667", "--data-dir", data, "--autoplay", path, *extra],
+        [exe, *mode, "--fixed-dt", "0.0166667", "--data-dir", data, "--autoplay", path, *extra],
         capture_output=True, text=True, timeout=300, env=env)
     return run
+
+
+def read_png(path):
+    """(width, height, rows of (r, g, b) tuples) of an 8-bit, non-interlaced
+    RGB or RGBA PNG: enough for the game's screenshots."""
+    with open(path, "rb") as f:
+        blob = f.read()
+    if blob[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    pos, idat, header = 8, b"", None
+    while pos < len(blob):
+        length = int.from_bytes(blob[pos:pos + 4], "big")
+        kind, body = blob[pos + 4:pos + 8], blob[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            header = body
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    width, height = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big")
+    depth, color, interlace = header[8], header[9], header[12]
+    if depth != 8 or color not in (2, 6) or interlace != 0:
+        raise ValueError("unsupported PNG: depth %d colour type %d interlace %d" % (depth, color, interlace))
+    bpp = 3 if color == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+            elif kind != 0:
+                raise ValueError("bad PNG filter %d in row %d" % (kind, y))
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(width)])
+        prev = line
+    return width, height, rows
+
+
+def region(rows, x0, y0, x1, y1):
+    """The pixels of a box given as fractions of the picture."""
+    h, w = len(rows), len(rows[0])
+    return [p for row in rows[int(y0 * h):int(y1 * h)] for p in row[int(x0 * w):int(x1 * w)]]
+
+
+def shot(data, name, run):
+    path = os.path.join(data, name)
+    expect(os.path.exists(path), "the screenshot %s was written" % name, run)
+    width, height, rows = read_png(path)
+    expect((width, height) == (1280, 720), "the screenshot is 1280x720, not %dx%d" % (width, height), run)
+    return rows
 
 
 def prefs(data):
@@ -114,6 +186,89 @@ quit
     events = [(e.get("status"), e.get("name")) for e in analytics(data) if e.get("kind") == "progression"]
     expect(events == [("Start", "Chapter 1 Level 1"), ("Complete", "Chapter 1 Level 1")],
            "the progression events name the played level: %r" % events, run)
+
+
+def case_main_menu_picture(exe, data):
+    script = "wait-menu MainMenu 15\nwait 1\nscreenshot %s\nquit\n" % os.path.join(data, "menu.png")
+    run = play(exe, script, data, window=True)
+    expect(run.returncode == 0, "the main menu is shown on an offscreen window and photographed", run)
+    rows = shot(data, "menu.png", run)
+    every = [p for row in rows for p in row]
+    expect(len(set(every)) > 200, "the main menu is a picture, not a few flat colours: %d colours"
+           % len(set(every)), run)
+    # The heading at the top centre: white anti-aliased glyphs over the backdrop.
+    heading = region(rows, 0.42, 0.0, 0.58, 0.12)
+    expect(len(set(heading)) > 40, "the heading area holds drawn text: %d colours" % len(set(heading)), run)
+    white = sum(1 for p in heading if min(p) > 235)
+    expect(white > 150, "the heading's white glyphs are drawn: %d white pixels" % white, run)
+    # Behind the see-through panel: sky above, grass below.
+    sky = region(rows, 0.0, 0.2, 0.1, 0.3)
+    grass = region(rows, 0.0, 0.85, 0.1, 0.95)
+    expect(sum(p[2] > p[0] + 40 for p in sky) > 0.9 * len(sky), "blue sky shows behind the menu", run)
+    expect(sum(p[1] > p[0] + 20 and p[1] > p[2] for p in grass) > 0.9 * len(grass),
+           "green grass shows behind the menu", run)
+
+
+def case_gameplay_picture(exe, data):
+    script = to_level_selection("Chapter 1") + """
+click-path Level 1/Render
+wait-menu ObjectivesScreen 20
+wait 4
+click OkBtn
+wait-menu HUD 5
+wait 1
+screenshot %s
+quit
+""" % os.path.join(data, "hud.png")
+    run = play(exe, script, data, window=True)
+    expect(run.returncode == 0, "level 1 of chapter 1 reaches the HUD on an offscreen window", run)
+    rows = shot(data, "hud.png", run)
+    every = [p for row in rows for p in row]
+    colours = len(set(every))
+    expect(colours > 1000, "the classroom is a shaded 3D picture: %d colours" % colours, run)
+    dark = sum(1 for p in every if max(p) < 30)
+    expect(dark < 0.2 * len(every), "the picture is not mostly black: %d dark pixels" % dark, run)
+    # Above the player the wall and the ceiling, below it the wooden floor.
+    top = region(rows, 0.3, 0.15, 0.45, 0.3)
+    floor = region(rows, 0.05, 0.92, 0.35, 1.0)
+    mean = lambda ps, c: sum(p[c] for p in ps) / len(ps)
+    expect(mean(floor, 0) > mean(floor, 2) + 40, "a wooden floor fills the bottom of the picture", run)
+    expect(abs(mean(top, 0) - mean(floor, 0)) + abs(mean(top, 2) - mean(floor, 2)) > 40,
+           "walls and floor are different colours", run)
+    # The first character's red shirt, in the middle, where the camera looks.
+    middle = region(rows, 0.42, 0.45, 0.58, 0.65)
+    red = sum(1 for p in middle if p[0] > 150 and p[1] < 90 and p[2] < 90)
+    expect(red > 0.1 * len(middle), "the player in a red shirt stands in front of the camera: %d red pixels"
+           % red, run)
+
+
+def case_failing_a_level(exe, data):
+    # Level 2 of chapter 1 is in the corridor, whose HUD has a "Give up" button
+    # bound to GamePlayManager.GameOver.
+    script = to_level_selection("Chapter 1") + """
+click-path Level 2/Render
+wait-menu ObjectivesScreen 20
+wait 4
+click OkBtn
+wait-menu HUD 5
+click Give up
+wait-menu LevelFail 5
+click-path LevelFail/Replay
+wait-menu ObjectivesScreen 20
+wait 4
+click OkBtn
+wait-menu HUD 5
+quit
+"""
+    run = play(exe, script, data)
+    expect(run.returncode == 0, "giving up shows the fail screen, and Replay plays the level again", run)
+    saved = prefs(data)
+    expect(saved.get("currentMode") == 0 and saved.get("currentLevel") == 1,
+           "failing keeps the chapter and the level: %r" % saved, run)
+    events = [(e.get("status"), e.get("name")) for e in analytics(data) if e.get("kind") == "progression"]
+    expect(events == [("Start", "Chapter 1 Level 2"), ("Fail", "Chapter 1 Level 2"), ("Start", "Chapter 1 Level 2")],
+           "the level failed and started again: %r" % events, run)
+    expect("Coins" not in saved, "a failed level credits no coins", run)
 
 
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
