@@ -202,7 +202,7 @@ def case_main_menu_picture(exe, data):
     white = sum(1 for p in heading if min(p) > 235)
     expect(white > 150, "the heading's white glyphs are drawn: %d white pixels" % white, run)
     # Behind the see-through panel: sky above, grass below.
-    sky = region(rows, 0.0, 0.2, 0.1, 0.3)
+    sky = region(rows, 0.0, 0.15, 0.1, 0.25)
     grass = region(rows, 0.0, 0.85, 0.1, 0.95)
     expect(sum(p[2] > p[0] + 40 for p in sky) > 0.9 * len(sky), "blue sky shows behind the menu", run)
     expect(sum(p[1] > p[0] + 20 and p[1] > p[2] for p in grass) > 0.9 * len(grass),
