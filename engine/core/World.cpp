@@ -279,8 +279,13 @@ void World::PropagateActive(GameObject& object, bool parentActive) {
     if (now == object._activeInHierarchy)
         return;
     object._activeInHierarchy = now;
+    // A waking component may add components to this object: walk a copy.
+    std::vector<Ref<Behaviour>> behaviours;
     for (auto& c : object._components)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            behaviours.emplace_back(b);
+    for (Ref<Behaviour>& ref : behaviours)
+        if (Behaviour* b = ref.Get()) {
             if (!now)
                 _routines.StopAll(*b); // deactivation ends routines
             RefreshBehaviour(*b);
@@ -349,8 +354,12 @@ void World::MakeLive(GameObject& object, Scene* scene, bool parentActive) {
 }
 
 void World::Wake(GameObject& object) {
+    std::vector<Ref<Component>> components;
     for (auto& c : object._components)
-        OnComponentAdded(*c);
+        components.emplace_back(c.get());
+    for (Ref<Component>& ref : components)
+        if (Component* c = ref.Get())
+            OnComponentAdded(*c);
     for (Transform* child : object._transform.Children())
         Wake(*child->GetGameObject());
 }

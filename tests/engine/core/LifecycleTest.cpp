@@ -35,6 +35,14 @@ struct Spawner : Behaviour {
     Recorder* spawned = nullptr;
 };
 
+// Adds components to its own object while it wakes.
+struct Grower : Behaviour {
+    void Awake() override {
+        for (int i = 0; i < 8; ++i)
+            GetGameObject()->AddComponent<Quiet>();
+    }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { gCalls.clear(); }
@@ -161,4 +169,15 @@ TEST_F(LifecycleTest, EulerRoundTrips) {
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(back[i], e[i], 1e-2f) << i;
     }
+}
+
+TEST_F(LifecycleTest, ComponentsAddedWhileWakingDoNotUpsetTheWake) {
+    GameObject* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    GameObject* child = GameObject::Create("child", parent);
+    child->AddComponent<Grower>();
+    child->AddComponent<Recorder>();
+    parent->SetActive(true); // wakes both; the grower adds eight more
+    EXPECT_EQ(child->Components().size(), 10u);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
 }
