@@ -1,0 +1,563 @@
+// The game as a player runs it, on the software renderer at 1280x720: frames
+// per second of each gameplay scene with a level running and how a frame
+// splits between game logic and drawing, a synthetic scene of 200 lit
+// primitives under a UI panel, the time from start to the main menu and to
+// a level's first frame, and the resident memory after a level was played.
+//
+// It needs the game library. Without it (SCHOOLDAY_BENCH_GAME undefined) the
+// program only says so; see bench/README.md.
+
+#ifndef SCHOOLDAY_BENCH_GAME
+
+#include <cstdio>
+
+int main() {
+    std::fprintf(stderr, "bench_game: built without the game library; link game into bench_game and "
+                         "define SCHOOLDAY_BENCH_GAME (see bench/README.md)\n");
+    return 1;
+}
+
+#else
+
+#include "engine/audio/Audio.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/serialize/Resources.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Device.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/GameTypes.h"
+#include "game/core/GamePlayManager.h"
+#include "game/core/LevelBasedParams.h"
+#include "game/frontend/OnClickEvents.h"
+
+#include <SDL2/SDL_video.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <epoxy/gl.h>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kWarmupFrames = 60;
+constexpr int kMeasuredFrames = 300;
+
+fs::path gContent;
+fs::path gDataDir;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// CPU time of the whole process (the rasteriser's threads included), in ms.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// VmRSS from /proc/self/status, in MB.
+double ResidentMb() {
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kb / 1024.0;
+}
+
+// Bytes malloc has handed out (small blocks and mapped ones), in MB: the
+// part of the resident set that is heap, driver allocations included.
+double HeapMb() {
+    struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// An object of that name, active in the hierarchy, in any loaded scene.
+bool ShownIn(const engine::GameObject& go, const std::string& name) {
+    if (!go.ActiveInHierarchy())
+        return false;
+    if (go.name == name)
+        return true;
+    for (engine::Transform* child : go.GetTransform().Children())
+        if (ShownIn(*child->GetGameObject(), name))
+            return true;
+    return false;
+}
+
+bool Shown(engine::World& world, const std::string& name) {
+    for (engine::Scene* scene : {&world.ActiveScene(), &world.PersistentScene()})
+        for (engine::GameObject* root : scene->RootObjects())
+            if (root->IsAlive() && ShownIn(*root, name))
+                return true;
+    return false;
+}
+
+// Presses a shown button by object name, label or game button name, as a
+// player's pointer would.
+bool Click(const std::string& name) {
+    engine::EventSystem& events = engine::EventSystem::Current();
+    for (const engine::ButtonInfo& b : events.ShownButtons()) {
+        if (!b.reachable)
+            continue;
+        bool match = b.name == name || b.label == name;
+        if (!match && b.button)
+            if (auto* on = b.button->GetGameObject()->GetComponent<game::OnClickEvents>())
+                match = on->buttonName == name;
+        if (!match)
+            continue;
+        float x = b.screenRect.x + b.screenRect.width / 2;
+        float y = b.screenRect.y + b.screenRect.height / 2;
+        events.PointerDown(x, y);
+        events.PointerUp(x, y);
+        return true;
+    }
+    return false;
+}
+
+// A window, a world drawing into it, and the time its render phase (the
+// renderer's draw and swap) took in the last frame.
+//
+// The offscreen driver's swap neither waits for the software rasteriser nor
+// hands it the frame, so queued frames pile up: the render phase would read
+// a fraction of a millisecond and the resident set would grow by about
+// 0.3 MB a frame. With finish (the default) the render phase ends with
+// glFinish, as a swap on a real display does in effect.
+struct Session {
+    bool finish = true;
+    std::unique_ptr<engine::Window> window; // outlives the world
+    std::unique_ptr<engine::World> world;
+    engine::Renderer* renderer = nullptr;
+    Clock::time_point drawStart;
+    double drawMs = 0;
+
+    // Window, world and renderer as the game opens them; the render phase is
+    // bracketed by two systems of its own around the renderer's.
+    bool Open() {
+        // Every session starts from a fresh saved game, as on a first install.
+        engine::Prefs::Close();
+        std::error_code ec;
+        fs::remove_all(gDataDir, ec);
+        fs::create_directories(gDataDir, ec);
+        engine::Prefs::Open(gDataDir);
+        engine::Window::Options options;
+        options.width = 1280;
+        options.height = 720;
+        window = engine::Window::Open(options);
+        if (!window)
+            return false;
+        world = std::make_unique<engine::World>();
+        engine::Input::Current();
+        world->AddSystem(engine::FramePhase::Render, [this] { drawStart = Clock::now(); });
+        renderer = engine::Renderer::Install(*window);
+        world->AddSystem(engine::FramePhase::Render, [this] {
+            if (finish)
+                glFinish();
+            drawMs = Ms(Clock::now() - drawStart);
+        });
+        return renderer != nullptr;
+    }
+
+    // The game's services and scene 0, as app/main.cpp starts them.
+    bool StartGame() {
+        engine::Analytics::Start(gDataDir);
+        engine::Device::SetHeadless(false);
+        engine::Device::LoadSettings(gContent / "config/settings.json");
+        if (!engine::Resources::Install(*world))
+            return false;
+        world->LoadScene(0);
+        world->Step(0.0);
+        return true;
+    }
+
+    // Steps until the condition holds; false after timeout seconds of game time.
+    bool RunUntil(const std::function<bool()>& done, double timeout) {
+        double until = world->GetTime().realtime + timeout;
+        while (!done()) {
+            if (world->GetTime().realtime >= until)
+                return false;
+            world->Step(kFrame);
+        }
+        return true;
+    }
+
+    void Close() {
+        world.reset();
+        window.reset();
+    }
+
+    ~Session() { Close(); }
+};
+
+// Frame times of an already running session: warm-up, then measured frames,
+// split into the render phase and the rest of World::Step.
+void MeasureFrames(benchmark::State& state, Session& s) {
+    std::vector<double> total, draw;
+    for (auto _ : state) {
+        for (int i = 0; i < kWarmupFrames; ++i)
+            s.world->Step(kFrame);
+        total.clear();
+        draw.clear();
+        for (int i = 0; i < kMeasuredFrames; ++i) {
+            s.drawMs = 0;
+            auto start = Clock::now();
+            s.world->Step(kFrame);
+            total.push_back(Ms(Clock::now() - start));
+            draw.push_back(s.drawMs);
+        }
+        state.SetIterationTime(std::accumulate(total.begin(), total.end(), 0.0) / 1e3);
+    }
+    double sum = std::accumulate(total.begin(), total.end(), 0.0);
+    double drawSum = std::accumulate(draw.begin(), draw.end(), 0.0);
+    double n = double(total.size());
+    state.counters["fps"] = n * 1e3 / sum;
+    state.counters["frame_ms"] = sum / n;
+    state.counters["logic_ms"] = (sum - drawSum) / n;
+    state.counters["draw_ms"] = drawSum / n;
+    std::sort(total.begin(), total.end());
+    state.counters["p99_ms"] = total[size_t(std::ceil(0.99 * n)) - 1];
+    state.counters["draw_calls"] = s.renderer->DrawCalls();
+    state.counters["rss_mb"] = ResidentMb();
+    state.SetLabel(std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + ", " +
+                   s.window->Description());
+}
+
+// Start to the main menu, stepping by a fixed 1/60 s. Frames in which the
+// loading panel waits (shown before and after the frame, no scene loaded)
+// are timed apart: with fixed steps its 2 s cost frames, not time.
+struct Boot {
+    double totalMs = 0, totalCpuMs = 0, waitMs = 0, waitCpuMs = 0;
+    int frames = 0, waitFrames = 0;
+    bool ok = false;
+};
+
+// openRss, when given, is the resident set with the window and renderer up
+// and before the game starts.
+Boot StartToMainMenu(Session& s, double* openRss = nullptr) {
+    Boot b;
+    auto t0 = Clock::now();
+    double c0 = CpuMs();
+    if (!s.Open())
+        return b;
+    if (openRss)
+        *openRss = ResidentMb();
+    if (!s.StartGame())
+        return b;
+    double until = s.world->GetTime().realtime + 20.0;
+    while (!Shown(*s.world, "MainMenu") && s.world->GetTime().realtime < until) {
+        bool loadingBefore = Shown(*s.world, "Loading");
+        engine::Scene* scene = &s.world->ActiveScene();
+        std::string name = scene->Name();
+        auto f0 = Clock::now();
+        double fc0 = CpuMs();
+        s.world->Step(kFrame);
+        double ms = Ms(Clock::now() - f0), cpu = CpuMs() - fc0;
+        ++b.frames;
+        if (loadingBefore && Shown(*s.world, "Loading") && &s.world->ActiveScene() == scene &&
+            s.world->ActiveScene().Name() == name) {
+            b.waitMs += ms;
+            b.waitCpuMs += cpu;
+            ++b.waitFrames;
+        }
+    }
+    b.totalMs = Ms(Clock::now() - t0);
+    b.totalCpuMs = CpuMs() - c0;
+    b.ok = Shown(*s.world, "MainMenu");
+    return b;
+}
+
+void ReportBoot(benchmark::State& state, const Boot& b) {
+    state.counters["menu_ms"] = b.totalMs - b.waitMs;
+    state.counters["menu_cpu_ms"] = b.totalCpuMs - b.waitCpuMs;
+    state.counters["with_wait_ms"] = b.totalMs;
+    state.counters["wait_frames"] = b.waitFrames;
+    state.counters["frames"] = b.frames;
+}
+
+struct SceneLevel {
+    const char* scene;
+    int level; // of chapter 1 (mode 0)
+};
+
+// The first level of chapter 1 in each gameplay scene.
+const SceneLevel kScenes[] = {{"ClassRoom", 0},      {"DanceFloor", 5}, {"Library", 2},
+                              {"SchoolCorridor", 1}, {"Cafeteria", 3},  {"SchoolExterior", 4}};
+
+// Asks for a level as the level selection does (the saved mode and level,
+// the game-start cut-scene already seen) and loads its scene.
+void RequestLevel(Session& s, const SceneLevel& l) {
+    engine::Prefs::SetInt("currentMode", 0);
+    engine::Prefs::SetInt("currentLevel", l.level);
+    engine::Prefs::SetInt("StartingCutScene", 1);
+    s.world->LoadScene(l.scene);
+}
+
+bool LevelLive() {
+    game::GamePlayManager* m = game::GamePlayManager::Instance.Get();
+    return m && m->currentLevel.Get();
+}
+
+// Past the objectives screen to the HUD; false when the HUD never shows.
+bool IntoPlay(Session& s) {
+    if (!s.RunUntil([&] { return Shown(*s.world, "ObjectivesScreen") || Shown(*s.world, "HUD"); }, 20.0))
+        return false;
+    // Its OK button answers once the screen has come in.
+    if (Shown(*s.world, "ObjectivesScreen") && !s.RunUntil([] { return Click("OkBtn"); }, 10.0))
+        return false;
+    return s.RunUntil([&] { return Shown(*s.world, "HUD"); }, 10.0);
+}
+
+void BM_StartToMainMenu(benchmark::State& state) {
+    Boot b;
+    for (auto _ : state) {
+        Session s;
+        b = StartToMainMenu(s);
+        state.SetIterationTime((b.totalMs - b.waitMs) / 1e3);
+        if (!b.ok) {
+            state.SkipWithError("the main menu never showed");
+            return;
+        }
+    }
+    ReportBoot(state, b);
+}
+
+void BM_StartToLevelFirstFrame(benchmark::State& state) {
+    Boot b;
+    double levelMs = 0, levelCpuMs = 0;
+    for (auto _ : state) {
+        Session s;
+        b = StartToMainMenu(s);
+        if (!b.ok) {
+            state.SkipWithError("the main menu never showed");
+            return;
+        }
+        auto t0 = Clock::now();
+        double c0 = CpuMs();
+        RequestLevel(s, kScenes[0]);
+        if (!s.RunUntil(LevelLive, 10.0)) {
+            state.SkipWithError("the level never started");
+            return;
+        }
+        levelMs = Ms(Clock::now() - t0);
+        levelCpuMs = CpuMs() - c0;
+        state.SetIterationTime((b.totalMs - b.waitMs + levelMs) / 1e3);
+    }
+    ReportBoot(state, b);
+    state.counters["level_ms"] = levelMs;
+    state.counters["level_cpu_ms"] = levelCpuMs;
+    state.counters["first_frame_ms"] = b.totalMs - b.waitMs + levelMs;
+}
+
+void BM_SceneFrame(benchmark::State& state, SceneLevel l) {
+    Session s;
+    if (!StartToMainMenu(s).ok) {
+        state.SkipWithError("the main menu never showed");
+        return;
+    }
+    RequestLevel(s, l);
+    if (!s.RunUntil(LevelLive, 10.0)) {
+        state.SkipWithError("the level never started");
+        return;
+    }
+    bool hud = IntoPlay(s);
+    MeasureFrames(state, s);
+    state.counters["hud"] = hud ? 1 : 0;
+}
+
+void BM_ResidentAfterLevel(benchmark::State& state) {
+    double rss = 0, menuRss = 0, openRss = 0, startRss = ResidentMb(), heap = 0, menuHeap = 0;
+    bool completed = false;
+    for (auto _ : state) {
+        Session s;
+        s.finish = state.range(0) != 0;
+        if (!StartToMainMenu(s, &openRss).ok) {
+            state.SkipWithError("the main menu never showed");
+            return;
+        }
+        menuRss = ResidentMb();
+        menuHeap = HeapMb();
+        RequestLevel(s, kScenes[0]);
+        if (!s.RunUntil(LevelLive, 10.0) || !IntoPlay(s)) {
+            state.SkipWithError("the level never started");
+            return;
+        }
+        // Level 1 of chapter 1, played as app/autoplay/first-level.txt plays it.
+        for (const char* button : {"Sit down", "Raise hand", "Answer"}) {
+            Click(button);
+            s.world->RunFor(1.0, kFrame);
+        }
+        completed = s.RunUntil([&] { return Shown(*s.world, "LevelComplete"); }, 15.0);
+        s.world->RunFor(2.0, kFrame);
+        rss = ResidentMb();
+        heap = HeapMb();
+        state.SetIterationTime(1e-3);
+    }
+    state.counters["rss_mb"] = rss;
+    state.counters["menu_rss_mb"] = menuRss;
+    state.counters["heap_mb"] = heap;
+    state.counters["menu_heap_mb"] = menuHeap;
+    state.counters["window_rss_mb"] = openRss;
+    state.counters["before_rss_mb"] = startRss;
+    state.counters["completed"] = completed ? 1 : 0;
+}
+
+// 200 lit primitives in a grid before a camera, under a canvas with a heading
+// and a button.
+void BM_Primitives200(benchmark::State& state) {
+    Session s;
+    if (!s.Open()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    engine::GameObject* cam = engine::GameObject::Create("Camera");
+    cam->GetTransform().SetPosition({0, 6, -22});
+    cam->GetTransform().LookAt({0, 0, 0});
+    cam->AddComponent<engine::Camera>()->fieldOfView = 60.0f;
+    engine::GameObject* sun = engine::GameObject::Create("Sun");
+    sun->GetTransform().SetEulerAngles({50, 30, 0});
+    sun->AddComponent<engine::Light>();
+    const engine::PrimitiveType kinds[] = {engine::PrimitiveType::Cube, engine::PrimitiveType::Sphere,
+                                           engine::PrimitiveType::Capsule, engine::PrimitiveType::Cylinder};
+    for (int i = 0; i < 200; ++i) {
+        engine::GameObject* go = engine::GameObject::Create("Mesh");
+        go->GetTransform().SetPosition({float(i % 20) * 1.6f - 15.2f, 0, float(i / 20) * 1.6f - 7.2f});
+        auto* mr = go->AddComponent<engine::MeshRenderer>();
+        mr->mesh = kinds[i % 4];
+        mr->material.color = {0.3f + 0.07f * float(i % 10), 0.5f, 1.0f - 0.05f * float(i % 20), 1};
+    }
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* heading = engine::GameObject::Create("Heading", canvas);
+    auto* hr = heading->AddComponent<engine::RectTransform>();
+    hr->anchorMin = {0, 1};
+    hr->anchorMax = {1, 1};
+    hr->pivot = {0.5f, 1};
+    hr->sizeDelta = {0, 80};
+    auto* text = heading->AddComponent<engine::Text>();
+    text->text = "Level Selection 关卡选择";
+    text->fontSize = 48;
+    text->alignment = engine::Text::Alignment::MiddleCenter;
+    engine::GameObject* button = engine::GameObject::Create("Play", canvas);
+    auto* br = button->AddComponent<engine::RectTransform>();
+    br->anchoredPosition = {0, -250};
+    br->sizeDelta = {320, 90};
+    button->AddComponent<engine::Image>()->color = {0.9f, 0.6f, 0.1f, 1};
+    button->AddComponent<engine::Button>();
+    engine::GameObject* label = engine::GameObject::Create("Label", button);
+    auto* lr = label->AddComponent<engine::RectTransform>();
+    lr->anchorMin = {0, 0};
+    lr->anchorMax = {1, 1};
+    lr->sizeDelta = {0, 0};
+    auto* lt = label->AddComponent<engine::Text>();
+    lt->text = "Play";
+    lt->alignment = engine::Text::Alignment::MiddleCenter;
+    MeasureFrames(state, s);
+}
+
+} // namespace
+
+BENCHMARK(BM_StartToMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResidentAfterLevel)
+    ->ArgName("finish")
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToLevelFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneFrame, ClassRoom, kScenes[0])
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneFrame, DanceFloor, kScenes[1])
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneFrame, Library, kScenes[2])
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneFrame, SchoolCorridor, kScenes[3])
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneFrame, Cafeteria, kScenes[4])
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneFrame, SchoolExterior, kScenes[5])
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Primitives200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Last: what the offscreen driver does to memory when nothing finishes the frames.
+BENCHMARK(BM_ResidentAfterLevel)
+    ->ArgName("finish")
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    // A window without a display unless the caller chose a driver (x11 under Xvfb).
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const char* content = std::getenv("SCHOOLDAY_CONTENT");
+    gContent =
+        content && *content ? fs::path(content) : fs::path(__FILE__).parent_path().parent_path() / "content";
+    gDataDir = fs::temp_directory_path() / ("schoolday-game-bench-" + std::to_string(::getpid()));
+    fs::create_directories(gDataDir);
+    // The game's log only when asked for: SCHOOLDAY_BENCH_LOG=1.
+    const char* log = std::getenv("SCHOOLDAY_BENCH_LOG");
+    engine::Log::SetConsoleEnabled(log && *log == '1');
+    game::RegisterGameTypes();
+    engine::Resources::SetContentRoot(gContent);
+    engine::Prefs::Open(gDataDir);
+    engine::Audio::Init(true);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    engine::Audio::Shutdown();
+    engine::Prefs::Close();
+    std::error_code ec;
+    fs::remove_all(gDataDir, ec);
+    return 0;
+}
+
+#endif
