@@ -30,6 +30,7 @@ void AdmobManager::ShowRewardedAd() {
 }
 
 void AdmobManager::ShowInterstitial() {
+    ++_interstitialRequests;
     if (!_isAdmobInitialized)
         return;
 }

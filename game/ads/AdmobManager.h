@@ -24,11 +24,14 @@ public:
     void ShowRewardedAd();
     // The end-of-level promotion.
     void ShowInterstitial();
+    // Show requests received, shown or dropped (for diagnostics and tests).
+    int InterstitialRequests() const { return _interstitialRequests; }
 
     static void Reflect(engine::TypeBuilder<AdmobManager>& t);
 
 private:
     bool _isAdmobInitialized = false;
+    int _interstitialRequests = 0;
 };
 
 } // namespace game

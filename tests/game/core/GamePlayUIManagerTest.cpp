@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
+#include "game/ads/AdmobManager.h"
 
 using namespace game;
 using leveltest::LevelFixture;
@@ -183,4 +184,28 @@ TEST_F(GamePlayUIManagerTest, ActionButtonPictureAndMeleeHud) {
     Hud().EnableMeleeHud(false);
     EXPECT_TRUE(Hud().sprintBtn->ActiveSelf());
     EXPECT_TRUE(Hud().currentTaskUI->ActiveSelf());
+}
+
+TEST_F(GamePlayUIManagerTest, ResultButtonsAskForTheInterstitialOnceChapter1HasThreeLevels) {
+    Play();
+    auto* ads = engine::GameObject::Create("Ads")->AddComponent<AdmobManager>();
+    struct Case {
+        int unlocked; // "mode0_UnlockLevel"
+        bool asks;
+    };
+    for (Case c : {Case{10, true}, Case{3, true}, Case{2, false}, Case{0, false}}) {
+        GamePrefs::SetMode0UnlockLevel(c.unlocked);
+        for (const char* button : {"Next", "Replay", "Home"}) {
+            int before = ads->InterstitialRequests();
+            ui->GameCompleteScreenBtnClicked(button);
+            EXPECT_EQ(ads->InterstitialRequests() - before, c.asks ? 1 : 0)
+                << "complete " << button << " " << c.unlocked;
+            if (std::string(button) != "Next") {
+                before = ads->InterstitialRequests();
+                ui->GameOverScreenBtnClicked(button);
+                EXPECT_EQ(ads->InterstitialRequests() - before, c.asks ? 1 : 0)
+                    << "fail " << button << " " << c.unlocked;
+            }
+        }
+    }
 }
