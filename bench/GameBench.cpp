@@ -261,7 +261,7 @@ void MeasureFrames(benchmark::State& state, Session& s) {
 // loading panel waits (shown before and after the frame, no scene loaded)
 // are timed apart: with fixed steps its 2 s cost frames, not time.
 struct Boot {
-    double totalMs = 0, totalCpuMs = 0, waitMs = 0, waitCpuMs = 0;
+    double totalMs = 0, totalCpuMs = 0, waitMs = 0, waitCpuMs = 0, openMs = 0;
     int frames = 0, waitFrames = 0;
     bool ok = false;
 };
@@ -274,6 +274,7 @@ Boot StartToMainMenu(Session& s, double* openRss = nullptr) {
     double c0 = CpuMs();
     if (!s.Open())
         return b;
+    b.openMs = Ms(Clock::now() - t0);
     if (openRss)
         *openRss = ResidentMb();
     if (!s.StartGame())
@@ -305,6 +306,7 @@ void ReportBoot(benchmark::State& state, const Boot& b) {
     state.counters["menu_ms"] = b.totalMs - b.waitMs;
     state.counters["menu_cpu_ms"] = b.totalCpuMs - b.waitCpuMs;
     state.counters["with_wait_ms"] = b.totalMs;
+    state.counters["open_ms"] = b.openMs;
     state.counters["wait_frames"] = b.waitFrames;
     state.counters["frames"] = b.frames;
 }
