@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <set>
+#include <string_view>
 
 namespace engine {
 
@@ -110,6 +111,14 @@ void Window::SetSize(int width, int height) {
 }
 
 void Window::Swap() {
+    // The offscreen driver's swap hands nothing to the software renderer, so
+    // its queued work (and memory) would pile up without a finish.
+    static const bool offscreen = [] {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver && std::string_view(driver) == "offscreen";
+    }();
+    if (offscreen)
+        glFinish();
     SDL_GL_SwapWindow(_window);
 }
 
