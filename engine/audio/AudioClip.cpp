@@ -107,28 +107,28 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, const void* byte
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) {
         error = std::string("not a readable WAV file: ") + SDL_GetError();
         return nullptr;
     }
     std::unique_ptr<Uint8, void (*)(Uint8*)> wav(buffer, SDL_FreeWAV);
-    int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    if (spec.freq <= 0 || spec.channels == 0 || frameBytes <= 0) {
+    int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+    if (wav.freq <= 0 || wav.channels == 0 || frameBytes <= 0) {
         error = "WAV file with an unusable format";
         return nullptr;
     }
     size_t sourceFrames = length / size_t(frameBytes);
-    double seconds = double(sourceFrames) / spec.freq;
+    double seconds = double(sourceFrames) / wav.freq;
     if (seconds > kMaxSeconds) {
         error = "sound longer than 10 minutes";
         return nullptr;
     }
 
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, Channels, SampleRate) <
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, Channels, SampleRate) <
         0) {
         error = std::string("cannot convert the WAV format: ") + SDL_GetError();
         return nullptr;
