@@ -107,29 +107,29 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, const void* byte
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_AudioSpec wav{};
+    SDL_AudioSpec source{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &source, &buffer, &length)) {
         error = std::string("not a readable WAV file: ") + SDL_GetError();
         return nullptr;
     }
     std::unique_ptr<Uint8, void (*)(Uint8*)> wav(buffer, SDL_FreeWAV);
-    int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
-    if (wav.freq <= 0 || wav.channels == 0 || frameBytes <= 0) {
+    int frameBytes = SDL_AUDIO_BITSIZE(source.format) / 8 * source.channels;
+    if (source.freq <= 0 || source.channels == 0 || frameBytes <= 0) {
         error = "WAV file with an unusable format";
         return nullptr;
     }
     size_t sourceFrames = length / size_t(frameBytes);
-    double seconds = double(sourceFrames) / wav.freq;
+    double seconds = double(sourceFrames) / source.freq;
     if (seconds > kMaxSeconds) {
         error = "sound longer than 10 minutes";
         return nullptr;
     }
 
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, Channels, SampleRate) <
-        0) {
+    if (SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_S16SYS, Channels,
+                          SampleRate) < 0) {
         error = std::string("cannot convert the WAV format: ") + SDL_GetError();
         return nullptr;
     }
