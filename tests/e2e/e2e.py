@@ -127,6 +127,10 @@ def to_level_selection(chapter):
             "wait-menu LevelSelection 5\n" % chapter)
 
 
+# From the chosen level's objectives screen (its text typed out) into play.
+INTO_PLAY = "wait-menu ObjectivesScreen 20\nwait 4\nclick OkBtn\nwait-menu HUD 5\n"
+
+
 def case_splash_to_main_menu(exe, data):
     run = play(exe, "wait-menu Loading 5\nwait-menu MainMenu 15\nquit\n", data)
     expect(run.returncode == 0, "the splash reaches the main menu", run)
@@ -166,11 +170,7 @@ quit
 def case_chapter_1_level_1_played_to_the_end(exe, data):
     script = to_level_selection("Chapter 1") + """
 click-path Level 1/Render
-wait-menu ObjectivesScreen 20
-wait 4
-click OkBtn
-wait-menu HUD 5
-click Sit down
+""" + INTO_PLAY + """click Sit down
 wait 1
 click Raise hand
 wait 1
@@ -212,11 +212,7 @@ def case_main_menu_picture(exe, data):
 def case_gameplay_picture(exe, data):
     script = to_level_selection("Chapter 1") + """
 click-path Level 1/Render
-wait-menu ObjectivesScreen 20
-wait 4
-click OkBtn
-wait-menu HUD 5
-wait 1
+""" + INTO_PLAY + """wait 1
 screenshot %s
 quit
 """ % os.path.join(data, "hud.png")
@@ -247,18 +243,10 @@ def case_failing_a_level(exe, data):
     # bound to GamePlayManager.GameOver.
     script = to_level_selection("Chapter 1") + """
 click-path Level 2/Render
-wait-menu ObjectivesScreen 20
-wait 4
-click OkBtn
-wait-menu HUD 5
-click Give up
+""" + INTO_PLAY + """click Give up
 wait-menu LevelFail 5
 click-path LevelFail/Replay
-wait-menu ObjectivesScreen 20
-wait 4
-click OkBtn
-wait-menu HUD 5
-quit
+""" + INTO_PLAY + """quit
 """
     run = play(exe, script, data)
     expect(run.returncode == 0, "giving up shows the fail screen, and Replay plays the level again", run)
