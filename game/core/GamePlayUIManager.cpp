@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdmobManager.h"
 #include "game/core/GamePlayManager.h"
@@ -147,6 +148,15 @@ void GamePlayUIManager::OkBtnClicked(engine::GameObject* ob) {
         manager->GameStart();
     if (ob)
         ob->SetActive(false);
+}
+
+void GamePlayUIManager::Update() {
+    if (!engine::Input::GetButtonDown("Cancel"))
+        return;
+    if (GetActiveMenu(GamePrefs::Pause))
+        PauseScreenBtnClicked("Resume");
+    else if (GetActiveMenu(GamePrefs::HUD))
+        PauseBtnClicked();
 }
 
 void GamePlayUIManager::PauseBtnClicked() {

@@ -26,6 +26,8 @@ public:
     engine::Ref<engine::GameObject> dialoguesPanel; // the "DialoguesPanel" panel
 
     void Awake() override;
+    // The keyboard's cancel key (Escape) pauses play and resumes it.
+    void Update() override;
 
     engine::GameObject* GetMenu(const std::string& menuName) const;
     bool GetActiveMenu(const std::string& menuName) const;

@@ -1,6 +1,7 @@
 #include "LevelFixture.h"
 
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Image.h"
 #include "game/ads/AdmobManager.h"
 
@@ -208,4 +209,21 @@ TEST_F(GamePlayUIManagerTest, ResultButtonsAskForTheInterstitialOnceChapter1HasT
             }
         }
     }
+}
+
+TEST_F(GamePlayUIManagerTest, TheCancelKeyPausesAndResumes) {
+    Play();
+    ASSERT_TRUE(Shown("HUD"));
+    auto press = [&] {
+        engine::Input::SetButton("Cancel", true);
+        world.Step(1.0 / 60);
+        engine::Input::SetButton("Cancel", false);
+        world.Step(1.0 / 60);
+    };
+    press();
+    EXPECT_TRUE(Shown("Pause"));
+    EXPECT_TRUE(manager->gamePauseFlag);
+    press();
+    EXPECT_TRUE(Shown("HUD"));
+    EXPECT_TRUE(manager->IsGameReadyToPlay());
 }
