@@ -1,6 +1,8 @@
 // The shipped game from the splash into a gameplay scene: the scene opens
 // from black, and the level-complete screen credits its reward to the coin bar.
 
+#include "support/ShippedGameTest.h"
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -22,29 +24,10 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-class ShippedEffectsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        engine::Prefs::UseMemory();
-        engine::Audio::Shutdown();
-        RegisterGameTypes();
-        engine::Resources::SetContentRoot(SCHOOLDAY_CONTENT_DIR);
-        ASSERT_TRUE(engine::Resources::Install(world));
-        world.LoadScene(0);
-        world.Step(0.0);
-    }
-    void TearDown() override { Callbacks::AdType.reset(); }
-
-    static std::string Scene() { return engine::SceneManager::GetActiveScene().Name(); }
-    bool WaitForScene(const std::string& name) {
-        return world.RunUntil([&] { return Scene() == name; }, 10.0, kFrame);
-    }
-
-    engine::World world;
-};
+using ShippedEffectsTest = testing_support::ShippedGameTest;
 
 TEST_F(ShippedEffectsTest, AGameplaySceneOpensFromBlackAndLevelCompleteCreditsOnce) {
-    ASSERT_TRUE(WaitForScene("MainMenu"));
+    ASSERT_TRUE(ReachScene("MainMenu"));
     world.Step(kFrame);
     CurrencyCounter* counter = CurrencyCounter::Instance;
     ASSERT_NE(counter, nullptr); // the shared coin bar, shown with the main menu
@@ -54,7 +37,7 @@ TEST_F(ShippedEffectsTest, AGameplaySceneOpensFromBlackAndLevelCompleteCreditsOn
     SharedUI* ui = SharedUI::Instance;
     ui->SetNextSceneIndex(std::string("ClassRoom"));
     ui->SwitchMenu("Loading");
-    ASSERT_TRUE(WaitForScene("ClassRoom"));
+    ASSERT_TRUE(ReachScene("ClassRoom"));
     world.Step(kFrame);
     ImageFader* fader = ImageFader::Instance;
     ASSERT_NE(fader, nullptr);

@@ -1,6 +1,8 @@
 // Starts the shipped game at the splash scene and goes through the menus as a
 // player would: loading screen, main menu, chapter, character, level.
 
+#include "support/ShippedGameTest.h"
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -34,29 +36,8 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-class MenuFlowTest : public ::testing::Test {
+class MenuFlowTest : public testing_support::ShippedGameTest {
 protected:
-    void SetUp() override {
-        engine::Prefs::UseMemory();
-        engine::Audio::Shutdown();
-        RegisterGameTypes();
-        engine::Resources::SetContentRoot(SCHOOLDAY_CONTENT_DIR);
-        ASSERT_TRUE(engine::Resources::Install(world));
-        world.LoadScene(0);
-        world.Step(0.0); // the splash scene loads at the end of this frame
-    }
-    void TearDown() override { Callbacks::AdType.reset(); }
-
-    std::string Scene() { return engine::SceneManager::GetActiveScene().Name(); }
-    double Now() { return world.GetTime().time; }
-
-    // Runs until the scene is loaded; the time it took.
-    double WaitForScene(const std::string& name) {
-        double start = Now();
-        EXPECT_TRUE(world.RunUntil([&] { return Scene() == name; }, 10.0, kFrame)) << "still in " << Scene();
-        return Now() - start;
-    }
-
     ::testing::AssertionResult Click(const std::string& name) {
         world.Step(kFrame);
         if (!engine::EventSystem::Current().ClickButton(name))
@@ -77,8 +58,6 @@ protected:
             ->GetComponent<LevelSelectionScript>();
     }
     engine::GameObject* Entry(int level) { return LevelScreen()->mode.levelsTransforms[size_t(level)].Get(); }
-
-    engine::World world;
 };
 
 TEST_F(MenuFlowTest, TheSplashShowsLoadingAndOpensTheMainMenuTwoSecondsAfterTheLoadingPoint) {
