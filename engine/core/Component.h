@@ -9,13 +9,12 @@ namespace engine {
 
 class GameObject;
 class Transform;
-class TypeInfo;
 
 // Something attached to a game object. The object owns it.
 class Component : public Object {
 public:
     Component() = default;
-    Component(const Component& other) : Object(other), _type(other._type) {}
+    Component(const Component& other) : Object(other) {}
 
     GameObject* GetGameObject() const { return _gameObject; }
     Transform& GetTransform() const;
@@ -23,8 +22,6 @@ public:
     const std::string& GetTag() const;
     bool CompareTag(std::string_view tag) const;
 
-    // The registered type, or null for a type nobody registered.
-    const TypeInfo* GetType() const { return _type; }
 
     template <class T>
     T* GetComponent() const;
@@ -33,7 +30,6 @@ private:
     friend class GameObject;
     friend class World;
     GameObject* _gameObject = nullptr;
-    const TypeInfo* _type = nullptr;
 };
 
 } // namespace engine
