@@ -8,6 +8,10 @@
 
 namespace engine {
 
+class Collider;
+class Collider2D;
+struct Collision;
+
 // Which per-frame calls a behaviour type defines; only those are made.
 enum CallMask : uint8_t {
     CallsUpdate = 1,
@@ -36,6 +40,19 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    // Physics calls, made after each physics step to the behaviours of both
+    // objects of a pair. Triggers report overlaps; solid pairs report contacts.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    // Overlaps of the flat colliders on UI objects, per physics step.
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
 
     // Starts a routine now; it runs until its first wait. Returns an id for
     // StopRoutine, or an empty id when the object is inactive (logged).
