@@ -4,6 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
+#include "engine/thirdperson/StickSteering.h"
+#include "engine/thirdperson/ThirdPersonController.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/frontend/OnClickEvents.h"
@@ -25,23 +27,36 @@ bool ParseNumber(const std::string& s, double& out) {
 }
 
 // An object of that name, shown (active in the hierarchy), in any loaded scene.
-bool Shown(const engine::GameObject& go, const std::string& name) {
+engine::GameObject* FindShown(engine::GameObject& go, const std::string& name) {
     if (!go.ActiveInHierarchy())
-        return false;
+        return nullptr;
     if (go.name == name)
-        return true;
+        return &go;
     for (engine::Transform* child : go.GetTransform().Children())
-        if (Shown(*child->GetGameObject(), name))
-            return true;
-    return false;
+        if (engine::GameObject* found = FindShown(*child->GetGameObject(), name))
+            return found;
+    return nullptr;
 }
 
-bool AnyShown(engine::World& world, const std::string& name) {
+engine::GameObject* AnyShown(engine::World& world, const std::string& name) {
     for (engine::Scene* scene : {&world.ActiveScene(), &world.PersistentScene()})
         for (engine::GameObject* root : scene->RootObjects())
-            if (root->IsAlive() && Shown(*root, name))
-                return true;
-    return false;
+            if (root->IsAlive())
+                if (engine::GameObject* found = FindShown(*root, name))
+                    return found;
+    return nullptr;
+}
+
+// The character the stick moves: the first shown third-person controller.
+engine::ThirdPersonController* FindPlayer(engine::GameObject& go) {
+    if (!go.ActiveInHierarchy())
+        return nullptr;
+    if (auto* controller = go.GetComponent<engine::ThirdPersonController>())
+        return controller;
+    for (engine::Transform* child : go.GetTransform().Children())
+        if (engine::ThirdPersonController* found = FindPlayer(*child->GetGameObject()))
+            return found;
+    return nullptr;
 }
 
 } // namespace
@@ -89,6 +104,11 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
             if (step.args.size() != 3 || !ParseNumber(step.args[1], step.number) ||
                 !ParseNumber(step.args[2], step.timeout) || step.timeout < 0)
                 return bad("axis NAME VALUE SECONDS");
+        } else if (v == "walk-to") {
+            size_t cut = step.text.find_last_of(" \t");
+            if (cut == std::string::npos || !ParseNumber(step.text.substr(cut + 1), step.timeout))
+                return bad("walk-to NAME TIMEOUT");
+            step.text.erase(step.text.find_last_not_of(" \t", cut) + 1);
         } else if (v != "action" && v != "quit") {
             return bad("unknown step '" + v + "'");
         }
@@ -140,7 +160,7 @@ bool Autoplay::Run(Step& step, engine::World& world) {
             _until = time.realtime + step.timeout;
         bool met = false;
         if (v == "wait-menu") {
-            met = AnyShown(world, step.text);
+            met = AnyShown(world, step.text) != nullptr;
         } else {
             // Lines since the last wait-log matched: a click's own log line counts.
             auto lines = _log->Lines();
@@ -168,6 +188,8 @@ bool Autoplay::Run(Step& step, engine::World& world) {
         engine::Input::SetAxis(step.args[0], 0.0f);
         return true;
     }
+    if (v == "walk-to")
+        return WalkTo(step, world, first);
     if (v == "action") {
         engine::Input::SetButton("Action", true);
         _actionHeld = true;
@@ -218,6 +240,38 @@ bool Autoplay::Click(const Step& step, engine::World& world, bool byPath) {
     events.PointerUp(x, y);
     engine::Log::Info("autoplay: clicked {}", found->path);
     return true;
+}
+
+bool Autoplay::WalkTo(Step& step, engine::World& world, bool first) {
+    constexpr float kReach = 1.0f;
+    const engine::TimeState& time = world.GetTime();
+    if (first)
+        _until = time.time + step.timeout;
+    auto release = [] {
+        engine::Input::SetAxis("Horizontal", 0.0f);
+        engine::Input::SetAxis("Vertical", 0.0f);
+    };
+    engine::GameObject* target = AnyShown(world, step.text);
+    engine::ThirdPersonController* player = nullptr;
+    for (engine::GameObject* root : world.ActiveScene().RootObjects())
+        if (root->IsAlive() && (player = FindPlayer(*root)))
+            break;
+    if (!target || !player) {
+        release();
+        return Fail(step, target ? "no player is shown" : "no such object is shown");
+    }
+    glm::vec2 stick = engine::StickToward(*player, target->GetTransform().Position(), kReach);
+    if (stick == glm::vec2(0.0f)) {
+        release();
+        return true;
+    }
+    if (time.time >= _until) {
+        release();
+        return Fail(step, "not reached within " + step.args.back() + " s");
+    }
+    engine::Input::SetAxis("Horizontal", stick.x);
+    engine::Input::SetAxis("Vertical", stick.y);
+    return false;
 }
 
 } // namespace app

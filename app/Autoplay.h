@@ -21,6 +21,8 @@ namespace app {
 //                                name, button name or label
 //   click-path A/B/C             the same, by the end of its object path
 //   axis NAME VALUE SECONDS      hold an input axis
+//   walk-to NAME TIMEOUT         steer the stick toward the shown object of that
+//                                name until the player stands within a metre of it
 //   action                       press the action button for one frame
 //   screenshot PATH
 //   quit
@@ -50,6 +52,7 @@ private:
     // False while the step waits; true when it is done.
     bool Run(Step& step, engine::World& world);
     bool Click(const Step& step, engine::World& world, bool byPath);
+    bool WalkTo(Step& step, engine::World& world, bool first);
 
     std::vector<Step> _steps;
     size_t _next = 0;
