@@ -1,6 +1,7 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/animation/AnimationTypes.h"
+#include "engine/animation/SequenceTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/thirdperson/ThirdPersonTypes.h"
@@ -18,6 +19,7 @@ void RegisterEngineTypes() {
     RegisterAnimationTypes();
     RegisterAudioTypes();
     RegisterRenderTypes();
+    RegisterSequenceTypes();
     RegisterThirdPersonTypes();
     RegisterTweenTypes();
     RegisterUiTypes();
