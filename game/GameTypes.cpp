@@ -1,7 +1,9 @@
 #include "game/GameTypes.h"
 
 #include "engine/EngineTypes.h"
+#include "engine/animation/StateBehaviourTypes.h"
 #include "engine/serialize/Reflect.h"
+#include "game/activities/MessageBehaviour.h"
 #include "game/ads/AdmobManager.h"
 #include "game/ads/Callbacks.h"
 #include "game/ads/RewardedAdsController.h"
@@ -54,6 +56,14 @@ void RegisterGameTypes() {
     // player
     RegisterComponent<PlayerController, engine::Behaviour>("PlayerController");
     RegisterComponent<vPickupItem, engine::Behaviour>("vPickupItem");
+
+    // activities
+    engine::EnumNames::Register<TypeMessage>({{"Void", TypeMessage::Void},
+                                              {"Bool", TypeMessage::Bool},
+                                              {"Int", TypeMessage::Int},
+                                              {"Float", TypeMessage::Float},
+                                              {"String", TypeMessage::String}});
+    engine::RegisterStateBehaviour<MessageBehaviour>("MessageBehaviour");
 
     // economy
     RegisterComponent<CurrencyCounter, engine::Behaviour>("CurrencyCounter");
