@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationTypes.h"
 #include "engine/animation/SequenceTypes.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/thirdperson/ThirdPersonTypes.h"
 #include "engine/tween/TweenTypes.h"
@@ -18,6 +19,7 @@ void RegisterEngineTypes() {
     done = true;
     RegisterAnimationTypes();
     RegisterAudioTypes();
+    RegisterPhysicsTypes();
     RegisterRenderTypes();
     RegisterSequenceTypes();
     RegisterThirdPersonTypes();

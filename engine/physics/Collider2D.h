@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+template <class T>
+class TypeBuilder;
+
+// A flat volume in the x/y of its object's world position (canvas units on
+// UI objects), axis-aligned, world scale applied. Overlapping pairs get the
+// Enter2D/Stay2D/Exit2D calls each physics step.
+class Collider2D : public Behaviour {
+public:
+    bool isTrigger = true;
+    glm::vec2 offset{0.0f};
+
+    // The world centre of the volume.
+    glm::vec2 WorldCenter() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Reflect(TypeBuilder<Collider2D>& t);
+};
+
+} // namespace engine
