@@ -299,6 +299,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             hull->setLocalScaling(btVector3(k.dims[0], k.dims[1], k.dims[2]));
             hull->recalcLocalAabb();
             hull->optimizeConvexHull();
+            hull->setMargin(0.005f); // a hull's margin lies outside its points
             return hull;
         }
         case ShapeKind::None:
