@@ -1,5 +1,6 @@
 #include "engine/thirdperson/ThirdPersonTypes.h"
 
+#include "engine/thirdperson/ActionTrigger.h"
 #include "engine/thirdperson/ThirdPersonCamera.h"
 #include "engine/thirdperson/ThirdPersonController.h"
 #include "engine/thirdperson/TimedRemoval.h"
@@ -13,6 +14,7 @@ void RegisterThirdPersonTypes() {
     done = true;
     using M = TimedRemoval::Mode;
     EnumNames::Register<M>({{"Destroy", M::Destroy}, {"Deactivate", M::Deactivate}});
+    RegisterComponent<ActionTrigger, Behaviour>("ActionTrigger");
     RegisterComponent<ThirdPersonCamera, Behaviour>("ThirdPersonCamera");
     RegisterComponent<ThirdPersonController, Behaviour>("ThirdPersonController");
     RegisterComponent<TimedRemoval, Behaviour>("TimedRemoval");

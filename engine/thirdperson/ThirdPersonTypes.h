@@ -2,7 +2,8 @@
 
 namespace engine {
 
-// Registers the third-person controller, camera and timed removal. Idempotent.
+// Registers the third-person controller, camera, action trigger and timed
+// removal. Idempotent.
 void RegisterThirdPersonTypes();
 
 } // namespace engine
