@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
 #include "engine/thirdperson/ThirdPersonCamera.h"
 
 #include <cmath>
@@ -48,8 +50,13 @@ void ThirdPersonController::Update() {
 void ThirdPersonController::Move(glm::vec2 input, bool sprint, float dt) {
     _velocity = glm::vec3(0.0f);
     float amount = glm::length(input);
-    if (amount < kDeadZone || dt <= 0.0f)
+    if (dt <= 0.0f)
         return;
+    if (amount < kDeadZone) {
+        if (!stopMoving)
+            ApplyMotion(glm::vec3(0.0f), dt); // still falls
+        return;
+    }
     input /= amount;
     amount = std::min(amount, 1.0f);
     glm::quat yaw = glm::angleAxis(glm::radians(InputYaw()), glm::vec3(0, 1, 0));
@@ -64,13 +71,24 @@ void ThirdPersonController::Move(glm::vec2 input, bool sprint, float dt) {
     }
     if (!stopMoving) {
         glm::vec3 delta = direction * (sprint ? sprintSpeed : runSpeed) * amount * dt;
-        ApplyMotion(delta);
+        ApplyMotion(delta, dt);
         _velocity = delta / dt;
     }
 }
 
-void ThirdPersonController::ApplyMotion(glm::vec3 delta) {
-    GetTransform().Translate(delta);
+void ThirdPersonController::ApplyMotion(glm::vec3 delta, float dt) {
+    auto* controller = GetComponent<CharacterController>();
+    if (!controller || !controller->IsActiveAndEnabled()) {
+        GetTransform().Translate(delta);
+        return;
+    }
+    // Grounded, it still presses down a little so that it notices a ledge.
+    float gravity = std::max(-Physics::Gravity().y, 0.0f);
+    _fallSpeed = controller->IsGrounded() ? 0.0f : _fallSpeed;
+    _fallSpeed += gravity * dt;
+    controller->Move(delta - glm::vec3(0.0f, _fallSpeed * dt, 0.0f));
+    if (controller->IsGrounded())
+        _fallSpeed = 0.0f;
 }
 
 } // namespace engine

@@ -40,10 +40,12 @@ public:
     void LockRotation(bool value) { lockRotation = value; }
 
 private:
-    // Where the later physics step takes over (a character controller).
-    void ApplyMotion(glm::vec3 delta);
+    // Through the object's CharacterController when it has one (with gravity,
+    // so it keeps to the ground and falls off ledges), else a plain translation.
+    void ApplyMotion(glm::vec3 delta, float dt);
 
     glm::vec3 _velocity{0.0f};
+    float _fallSpeed = 0.0f; // metres per second downward, under a character controller
 };
 
 } // namespace engine
