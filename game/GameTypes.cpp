@@ -3,7 +3,11 @@
 #include "engine/EngineTypes.h"
 #include "engine/animation/StateBehaviourTypes.h"
 #include "engine/serialize/Reflect.h"
+#include "game/activities/DialoguesPanel.h"
 #include "game/activities/MessageBehaviour.h"
+#include "game/activities/TalkingPerson.h"
+#include "game/activities/Tutorial.h"
+#include "game/activities/TypeDialouge.h"
 #include "game/ads/AdmobManager.h"
 #include "game/ads/Callbacks.h"
 #include "game/ads/RewardedAdsController.h"
@@ -64,6 +68,10 @@ void RegisterGameTypes() {
                                               {"Float", TypeMessage::Float},
                                               {"String", TypeMessage::String}});
     engine::RegisterStateBehaviour<MessageBehaviour>("MessageBehaviour");
+    RegisterComponent<TalkingPerson, engine::Behaviour>("TalkingPerson");
+    RegisterComponent<DialoguesPanel, engine::Behaviour>("DialoguesPanel");
+    RegisterComponent<TypeDialouge, engine::Behaviour>("TypeDialouge");
+    RegisterComponent<Tutorial, engine::Behaviour>("Tutorial");
 
     // economy
     RegisterComponent<CurrencyCounter, engine::Behaviour>("CurrencyCounter");

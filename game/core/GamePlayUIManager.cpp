@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
+#include "game/activities/DialoguesPanel.h"
 #include "game/ads/AdmobManager.h"
 #include "game/core/GamePlayManager.h"
 #include "game/core/GamePrefs.h"
@@ -72,7 +73,8 @@ void GamePlayUIManager::Awake() {
         if (auto* c = hud->GetComponentInChildren<Controls>(true))
             controls = c;
     if (engine::GameObject* panel = GetMenu(GamePrefs::DialoguesPanel))
-        dialoguesPanel = panel;
+        if (auto* d = panel->GetComponentInChildren<DialoguesPanel>(true))
+            dialoguesPanel = d;
 }
 
 engine::GameObject* GamePlayUIManager::GetMenu(const std::string& menuName) const {

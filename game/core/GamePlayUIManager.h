@@ -14,6 +14,8 @@ class Text;
 
 namespace game {
 
+class DialoguesPanel;
+
 // The menu panels of one gameplay scene: objectives, pause, level complete and
 // level fail, and the HUD. SharedUI asks it for its panels by name.
 class GamePlayUIManager : public engine::Behaviour {
@@ -23,7 +25,8 @@ public:
     // The engine's radar arrows overlay (shown and hidden as an object).
     engine::Ref<engine::GameObject> radarArrows;
     engine::Ref<Controls> controls;
-    engine::Ref<engine::GameObject> dialoguesPanel; // the "DialoguesPanel" panel
+    // Found on the "DialoguesPanel" panel.
+    engine::Ref<DialoguesPanel> dialoguesPanel;
 
     void Awake() override;
     // The keyboard's cancel key (Escape) pauses play and resumes it.
