@@ -32,7 +32,12 @@
 #include "game/frontend/SettingsScript.h"
 #include "game/frontend/SharedUI.h"
 #include "game/frontend/SoundController.h"
+#include "game/player/CurveMovement.h"
+#include "game/player/FollowAI.h"
+#include "game/player/PlayGround.h"
 #include "game/player/PlayerController.h"
+#include "game/player/SpawnObject.h"
+#include "game/player/SpawnObjectForTimeline.h"
 #include "game/player/vPickupItem.h"
 
 namespace game {
@@ -60,6 +65,17 @@ void RegisterGameTypes() {
     // player
     RegisterComponent<PlayerController, engine::Behaviour>("PlayerController");
     RegisterComponent<vPickupItem, engine::Behaviour>("vPickupItem");
+    engine::EnumNames::Register<ItemType>(
+        {{"LeftHand", ItemType::LeftHand}, {"RightHand", ItemType::RightHand}, {"BothHands", ItemType::BothHands}});
+    engine::EnumNames::Register<ItemParent>(
+        {{"RightHand", ItemParent::RightHand}, {"LeftHand", ItemParent::LeftHand}, {"Spine", ItemParent::Spine}});
+    engine::EnumNames::Register<FollowingType>(
+        {{"Player", FollowingType::Player}, {"Waypoints", FollowingType::Waypoints}});
+    RegisterComponent<CurveMovement, engine::Behaviour>("CurveMovement");
+    RegisterComponent<FollowAI, engine::Behaviour>("FollowAI");
+    RegisterComponent<SpawnObject, engine::Behaviour>("SpawnObject");
+    RegisterComponent<SpawnObjectForTimeline, engine::Behaviour>("SpawnObjectForTimeline");
+    RegisterComponent<PlayGround, engine::Behaviour>("PlayGround");
 
     // activities
     engine::EnumNames::Register<TypeMessage>({{"Void", TypeMessage::Void},

@@ -15,6 +15,7 @@
 #include "game/frontend/SharedUI.h"
 #include "game/frontend/SoundController.h"
 #include "game/player/PlayerController.h"
+#include "game/player/vPickupItem.h"
 
 namespace game {
 
@@ -328,7 +329,10 @@ void GamePlayManager::InstantiateObjectInHand() {
         return;
     item->SetActive(true);
     currentPlayer->SetObjectInHand(item);
-    PlayerController::CallOnPickup(item, "ItemPicking", {});
+    if (vPickupItem* pickup = item->GetComponent<vPickupItem>())
+        pickup->ItemPicking();
+    else
+        engine::Log::Error("InstantiateObjectInHand: " + item->name + " has no vPickupItem to attach it");
     manager->tempItemName.clear();
 }
 

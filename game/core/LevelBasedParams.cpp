@@ -10,7 +10,9 @@
 #include "game/core/GamePrefs.h"
 #include "game/effects/ImageFader.h"
 #include "game/frontend/SharedUI.h"
+#include "game/player/PlayGround.h"
 #include "game/player/PlayerController.h"
+#include "game/player/vPickupItem.h"
 
 namespace game {
 
@@ -225,18 +227,16 @@ void LevelBasedParams::PickableItemCurveMovement(engine::GameObject* target) {
         engine::Log::Error("PickableItemCurveMovement: nothing in the hand");
         return;
     }
-    PlayerController::CallOnPickup(held, "CurveMovementToTarget", engine::Ref<engine::Object>(target));
+    if (vPickupItem* pickup = held->GetComponent<vPickupItem>())
+        pickup->CurveMovementToTarget(target);
+    else
+        engine::Log::Error("PickableItemCurveMovement: " + held->name + " has no vPickupItem");
 }
 
 void LevelBasedParams::SetPlayGround(std::string groundType) {
-    // The play ground is found by its registered name, as an editor binding would.
     for (engine::GameObject* root : engine::SceneManager::GetActiveScene().RootObjects())
-        for (engine::Component* c : root->GetComponentsInChildren<engine::Component>(true)) {
-            const engine::TypeInfo* type = engine::TypeRegistry::TypeOf(*c);
-            if (!type || type->name != "PlayGround")
-                continue;
-            if (const engine::MethodInfo* m = type->FindMethod("SetGround"))
-                m->invoke(*c, engine::Value(groundType));
+        if (PlayGround* ground = root->GetComponentInChildren<PlayGround>(true)) {
+            ground->SetGround(std::move(groundType));
             return;
         }
     engine::Log::Error("SetPlayGround: no PlayGround in the scene");

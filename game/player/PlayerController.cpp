@@ -208,23 +208,6 @@ engine::Routine PlayerController::WaitForIKAnimation(float wait) {
     AnimateViaIK(false);
 }
 
-void PlayerController::CallOnPickup(engine::GameObject* item, const std::string& method,
-                                    const engine::Value& value) {
-    if (!item)
-        return;
-    for (const auto& c : item->Components()) {
-        if (!c->IsAlive())
-            continue;
-        const engine::TypeInfo* type = engine::TypeRegistry::TypeOf(*c);
-        const engine::MethodInfo* m = type ? type->FindMethod(method) : nullptr;
-        if (m && m->argument == engine::KindOf(value)) {
-            m->invoke(*c, value);
-            return;
-        }
-    }
-    engine::Log::Error(method + ": " + item->name + " has no pick-up component that takes it");
-}
-
 void PlayerController::Reflect(engine::TypeBuilder<PlayerController>& t) {
     t.Field("tpsController", &PlayerController::tpsController)
         .Field("rightPickBox", &PlayerController::rightPickBox)

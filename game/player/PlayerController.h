@@ -59,10 +59,6 @@ public:
     void SetLookAtObject(engine::GameObject* t);
     void CompleteAnimationViaIK(float wait);
 
-    // Calls a method by name on the held object's pick-up component; logged
-    // when it has none that takes the call.
-    static void CallOnPickup(engine::GameObject* item, const std::string& method, const engine::Value& value);
-
     static void Reflect(engine::TypeBuilder<PlayerController>& t);
 
 private:

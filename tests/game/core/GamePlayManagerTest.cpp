@@ -237,8 +237,9 @@ TEST_F(GamePlayManagerTest, AHeldItemIsCreatedInTheHandAtStart) {
     ASSERT_NE(manager->currentPlayer->GetObjectInHand(), nullptr);
     EXPECT_EQ(manager->currentPlayer->GetObjectInHand()->name, "Book(Clone)");
     EXPECT_EQ(gameManager->tempItemName, "");
-    // The pick-up behaviour that attaches it to the hand is not built yet.
-    EXPECT_TRUE(log.ContainsError("ItemPicking"));
+    // Attached at once: its pick-up point is spent (this player has no hand bone, which is logged).
+    EXPECT_FALSE(manager->currentPlayer->GetObjectInHand()->GetComponent<vPickupItem>()->IsEnabled());
+    EXPECT_TRUE(log.ContainsError("finds no LeftHand bone"));
 
     // An unknown name is logged by the catalogue and stays.
     gameManager->tempItemName = "Kite";
