@@ -65,10 +65,12 @@ void RegisterGameTypes() {
     // player
     RegisterComponent<PlayerController, engine::Behaviour>("PlayerController");
     RegisterComponent<vPickupItem, engine::Behaviour>("vPickupItem");
-    engine::EnumNames::Register<ItemType>(
-        {{"LeftHand", ItemType::LeftHand}, {"RightHand", ItemType::RightHand}, {"BothHands", ItemType::BothHands}});
-    engine::EnumNames::Register<ItemParent>(
-        {{"RightHand", ItemParent::RightHand}, {"LeftHand", ItemParent::LeftHand}, {"Spine", ItemParent::Spine}});
+    engine::EnumNames::Register<ItemType>({{"LeftHand", ItemType::LeftHand},
+                                           {"RightHand", ItemType::RightHand},
+                                           {"BothHands", ItemType::BothHands}});
+    engine::EnumNames::Register<ItemParent>({{"RightHand", ItemParent::RightHand},
+                                             {"LeftHand", ItemParent::LeftHand},
+                                             {"Spine", ItemParent::Spine}});
     engine::EnumNames::Register<FollowingType>(
         {{"Player", FollowingType::Player}, {"Waypoints", FollowingType::Waypoints}});
     RegisterComponent<CurveMovement, engine::Behaviour>("CurveMovement");
