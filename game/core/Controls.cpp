@@ -1,12 +1,17 @@
 #include "game/core/Controls.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/thirdperson/ActionPrompt.h"
+#include "engine/thirdperson/ActionTrigger.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/GamePlayManager.h"
 #include "game/core/GamePlayUIManager.h"
 #include "game/core/LevelBasedParams.h"
 #include "game/frontend/SharedUI.h"
+#include "game/player/PlayerController.h"
 
 namespace game {
 
@@ -26,10 +31,81 @@ const char* ActionName(ActionType type) {
     return nullptr;
 }
 
+// The player standing at the trigger, else the level's current player.
+PlayerController* PlayerAt(engine::ActionTrigger& trigger) {
+    if (engine::GameObject* player = trigger.Player())
+        if (auto* controller = player->GetComponentInChildren<PlayerController>(true))
+            return controller;
+    GamePlayManager* manager = GamePlayManager::Instance.Get();
+    return manager ? manager->currentPlayer.Get() : nullptr;
+}
+
 } // namespace
+
+void Controls::Awake() {
+    Subscribe();
+}
+
+void Controls::OnEnable() {
+    Subscribe();
+}
 
 void Controls::Start() {
     FindTaskText();
+}
+
+void Controls::HookActionBtn() {
+    if (!actionBtn || _clickHooked.Get() == actionBtn.Get())
+        return;
+    if (auto* button = actionBtn->GetComponent<engine::Button>()) {
+        engine::Ref<Controls> self = this;
+        button->onClick.AddListener([self] {
+            if (self)
+                self->ActionBtnClicked();
+        });
+        _clickHooked = actionBtn;
+    }
+}
+
+void Controls::Subscribe() {
+    HookActionBtn();
+    if (_subscribed)
+        return;
+    _subscribed = true;
+    // The callbacks hold a Ref: once this HUD is gone they do nothing, until
+    // the next scene's HUD subscribes in its place.
+    engine::ActionPrompt& prompt = engine::ActionPrompt::Get();
+    engine::Ref<Controls> self = this;
+    prompt.onShow = [self](engine::ActionTrigger& t) {
+        if (self)
+            self->ShowAction(t);
+    };
+    prompt.onHide = [self](engine::ActionTrigger& t) {
+        if (self)
+            self->HideAction(t);
+    };
+    if (engine::ActionTrigger* current = prompt.Current())
+        ShowAction(*current);
+}
+
+void Controls::ShowAction(engine::ActionTrigger& trigger) {
+    EnableActionBtn(true);
+    SetActionBtnSprite(ActionType(trigger.actionType));
+    if (PlayerController* player = PlayerAt(trigger))
+        player->CurrentGenericAction = trigger.marker;
+}
+
+void Controls::HideAction(engine::ActionTrigger& trigger) {
+    EnableActionBtn(false);
+    if (PlayerController* player = PlayerAt(trigger))
+        if (player->CurrentGenericAction.Get() == trigger.marker.Get())
+            player->CurrentGenericAction = nullptr;
+}
+
+void Controls::ActionBtnClicked() {
+    // Down and up at once: the input counts it as one press in the next frame.
+    engine::Input::SetScreenButton("Action", true);
+    engine::Input::SetScreenButton("Action", false);
 }
 
 void Controls::FindTaskText() {
@@ -44,6 +120,7 @@ engine::Text* Controls::TaskText() const {
 }
 
 void Controls::EnableActionBtn(bool flag) {
+    HookActionBtn();
     if (actionBtn)
         actionBtn->SetActive(flag);
 }
@@ -130,7 +207,8 @@ void Controls::Reflect(engine::TypeBuilder<Controls>& t) {
         .Method("EnableCurrentTaskUI", &Controls::EnableCurrentTaskUI)
         .Method("SetCurrentTask", &Controls::SetCurrentTask)
         .Method("SetCurrentTaskNo", &Controls::SetCurrentTaskNo)
-        .Method("EnableMeleeHud", &Controls::EnableMeleeHud);
+        .Method("EnableMeleeHud", &Controls::EnableMeleeHud)
+        .Method("ActionBtnClicked", &Controls::ActionBtnClicked);
 }
 
 } // namespace game

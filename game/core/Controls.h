@@ -8,8 +8,9 @@
 #include <vector>
 
 namespace engine {
+class ActionTrigger;
 class Text;
-}
+} // namespace engine
 
 namespace game {
 
@@ -25,6 +26,8 @@ public:
     engine::Ref<engine::GameObject> movementJoystick;
     engine::Ref<engine::GameObject> currentTaskUI; // holds the "TaskText" child
 
+    void Awake() override;
+    void OnEnable() override;
     void Start() override;
 
     void EnableActionBtn(bool flag);
@@ -34,6 +37,8 @@ public:
     void SetCurrentTask(float delay);
     void SetCurrentTaskNo(int no);
     void EnableMeleeHud(bool flag);
+    // The action button's click: one press of the "Action" input button.
+    void ActionBtnClicked();
 
     engine::GameObject* GetCameraTouchpad() const { return cameraTouchpad.Get(); }
     engine::GameObject* GetMovementJoystick() const { return movementJoystick.Get(); }
@@ -49,9 +54,17 @@ private:
     void SetActionBtnSpriteNo(int actionType); // the by-name entry of SetActionBtnSprite
     engine::Routine TaskRoutine(float delay);
     void FindTaskText();
+    // Follows the action prompt of the action triggers, and feeds the action
+    // button's clicks to the input; once.
+    void Subscribe();
+    void HookActionBtn();
+    void ShowAction(engine::ActionTrigger& trigger);
+    void HideAction(engine::ActionTrigger& trigger);
 
     int _currentTaskNo = 0;
     engine::Ref<engine::Text> _taskText;
+    bool _subscribed = false;
+    engine::Ref<engine::GameObject> _clickHooked; // the button whose clicks feed "Action"
 };
 
 } // namespace game

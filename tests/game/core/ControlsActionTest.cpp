@@ -1,0 +1,131 @@
+#include "LevelFixture.h"
+
+#include "engine/physics/CharacterController.h"
+#include "engine/thirdperson/ActionPrompt.h"
+#include "engine/thirdperson/ActionTrigger.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+
+using namespace game;
+using leveltest::Json;
+using leveltest::LevelFixture;
+
+namespace {
+
+// The HUD's action button (a Button, as in the shipped scenes) and a player
+// that walks through a character controller; the level has a pick-up point
+// and a person to talk to, 3 and 6 m along x from the player's start.
+class ControlsActionTest : public LevelFixture {
+protected:
+    void SetUp() override {
+        LevelFixture::SetUp();
+        Json scene = leveltest::GameplayScene();
+        for (Json& object : scene["objects"])
+            if (object["name"] == "UI")
+                for (Json& panel : object["children"])
+                    if (panel["name"] == "HUD")
+                        panel["children"][0]["components"].push_back({{"type", "Button"}});
+        Write("Scenes/ClassRoom", scene);
+        Write("Prefabs/P0", {{"objects",
+                              {{{"name", "P0"},
+                                {"components",
+                                 {{{"type", "ThirdPersonController"}, {"readInput", false}},
+                                  {{"type", "CharacterController"}},
+                                  {{"type", "PlayerController"}, {"tpsController", "P0"}}}}}}}});
+        Json level = leveltest::Level("Level0", {"Pick up the book", "Talk"});
+        level["objects"][0]["children"].push_back(Point("BookPoint", 3.0f, 0, "picked"));
+        level["objects"][0]["children"].push_back(Point("Friend", 6.0f, 1, "talked"));
+        Write("Resources/Levels/Chapter 1/ClassRoom/Level0", level);
+
+        GamePrefs::SetCurrentLevel(0);
+        Enter("ClassRoom");
+        ui->OkBtnClicked(nullptr);
+        world.Step(1.0 / 60);
+        player = manager->currentPlayer.Get();
+        ASSERT_NE(player, nullptr);
+        start = player->GetTransform().Position();
+        button = Hud().actionBtn.Get();
+    }
+
+    // An action point as the levels place them: a trigger box, the trigger
+    // and its marker; its action says what it did.
+    static Json Point(const std::string& name, float x, int actionType, const std::string& says) {
+        Json onAction = Json::array({{{"target", "Level0/Probe"},
+                                      {"component", "LevelProbe"},
+                                      {"method", "Say"},
+                                      {"argument", says}}});
+        return {
+            {"name", name},
+            {"position", {x, 0, 5}},
+            {"components",
+             {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {1.5, 2, 1.5}}, {"center", {0, 1, 0}}},
+              {{"type", "ActionTrigger"},
+               {"actionType", actionType},
+               {"marker", "Level0/" + name + "/Marker"},
+               {"onAction", onAction}}}},
+            {"children", {{{"name", "Marker"}, {"position", {0, 2.2, 0}}}}}};
+    }
+
+    Controls& Hud() { return *ui->controls; }
+    // Walks the player along x to `x` from its start, through its controller.
+    void WalkTo(float x) {
+        auto* character = player->GetComponent<engine::CharacterController>();
+        for (int i = 0; i < 5; ++i) {
+            float now = player->GetTransform().Position().x;
+            character->Move({(start.x + x - now) / float(5 - i), 0, 0});
+            world.Step(1.0 / 50);
+        }
+    }
+    std::string Picture() const { return button->GetComponent<engine::Image>()->Sprite(); }
+    // The name of the point whose marker the player has as its current action.
+    std::string MarkerOwner() const {
+        engine::GameObject* marker = player->CurrentGenericAction.Get();
+        return marker && marker->GetName() == "Marker" ? marker->Parent()->GetName() : "<none>";
+    }
+
+    PlayerController* player = nullptr;
+    glm::vec3 start{0.0f};
+    engine::GameObject* button = nullptr;
+};
+
+} // namespace
+
+TEST_F(ControlsActionTest, StandingAtAPointShowsItsActionAndTheButtonRunsIt) {
+    EXPECT_FALSE(button->ActiveSelf());
+    struct Case {
+        std::string point;
+        float x;
+        std::string picture, says;
+    };
+    for (const Case& c : {Case{"BookPoint", 3.0f, "Pictures/PickUp", "picked"},
+                          Case{"Friend", 6.0f, "Pictures/Talk", "talked"}}) {
+        WalkTo(c.x);
+        EXPECT_TRUE(button->ActiveSelf()) << c.point;
+        EXPECT_EQ(Picture(), c.picture) << c.point;
+        EXPECT_EQ(MarkerOwner(), c.point);
+
+        leveltest::LevelProbe::calls.clear();
+        button->GetComponent<engine::Button>()->Click();
+        world.Step(1.0 / 60);
+        world.Step(1.0 / 60);
+        EXPECT_EQ(leveltest::LevelProbe::calls, std::vector<std::string>{c.says}) << c.point;
+    }
+
+    // Walking away hides the button and forgets the marker; a click then does nothing.
+    WalkTo(-3.0f);
+    EXPECT_FALSE(button->ActiveSelf());
+    EXPECT_EQ(player->CurrentGenericAction.Get(), nullptr);
+    leveltest::LevelProbe::calls.clear();
+    button->GetComponent<engine::Button>()->Click();
+    world.RunFor(0.1);
+    EXPECT_TRUE(leveltest::LevelProbe::calls.empty());
+}
+
+TEST_F(ControlsActionTest, AMarkerSetByAnotherPointIsKeptWhenThisOneHides) {
+    WalkTo(3.0f);
+    engine::GameObject* other = engine::GameObject::Create("OtherMarker");
+    player->CurrentGenericAction = other; // as an editor-bound event may do
+    WalkTo(-3.0f);
+    EXPECT_FALSE(button->ActiveSelf());
+    EXPECT_EQ(player->CurrentGenericAction.Get(), other);
+}
