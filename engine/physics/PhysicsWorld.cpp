@@ -78,6 +78,24 @@ bool Near(glm::quat a, glm::quat b) {
     return std::abs(glm::dot(a, b)) > 1.0f - 1e-7f;
 }
 
+// The bounding box of a primitive mesh, worked out once per kind.
+void MeshBounds(PrimitiveType type, glm::vec3& lo, glm::vec3& hi) {
+    static std::array<std::pair<glm::vec3, glm::vec3>, 8> cache;
+    static std::array<bool, 8> known{};
+    auto i = size_t(type) % cache.size();
+    if (!known[i]) {
+        glm::vec3 a(1e30f), b(-1e30f);
+        for (const MeshVertex& v : Primitives::Get(type).vertices) {
+            a = glm::min(a, v.position);
+            b = glm::max(b, v.position);
+        }
+        cache[i] = {a, b};
+        known[i] = true;
+    }
+    lo = cache[i].first;
+    hi = cache[i].second;
+}
+
 enum class ShapeKind { None, Box, Sphere, Capsule, Hull, Character };
 
 // What a collider's shape is made from; a change rebuilds the shape.
@@ -247,15 +265,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             k.kind = mesh->convex && renderer ? ShapeKind::Hull : ShapeKind::Box;
             if (k.kind == ShapeKind::Box) {
                 glm::vec3 lo(-0.5f), hi(0.5f);
-                if (renderer) {
-                    const MeshData& data = Primitives::Get(renderer->mesh);
-                    lo = glm::vec3(1e30f);
-                    hi = glm::vec3(-1e30f);
-                    for (const MeshVertex& vtx : data.vertices) {
-                        lo = glm::min(lo, vtx.position);
-                        hi = glm::max(hi, vtx.position);
-                    }
-                }
+                if (renderer)
+                    MeshBounds(renderer->mesh, lo, hi);
                 glm::vec3 he = (hi - lo) * s * 0.5f;
                 glm::vec3 mid = (hi + lo) * 0.5f * scale;
                 k.dims = {he.x, he.y, he.z, 0};
@@ -316,12 +327,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         glm::vec3 center = e.collider->center * scale;
         if (auto* mesh = dynamic_cast<const MeshCollider*>(e.collider); mesh && e.key.dims[3] != 0.0f)
             if (auto* renderer = mesh->GetComponent<MeshRenderer>()) {
-                const MeshData& data = Primitives::Get(renderer->mesh);
-                glm::vec3 lo(1e30f), hi(-1e30f);
-                for (const MeshVertex& v : data.vertices) {
-                    lo = glm::min(lo, v.position);
-                    hi = glm::max(hi, v.position);
-                }
+                glm::vec3 lo, hi;
+                MeshBounds(renderer->mesh, lo, hi);
                 center += (hi + lo) * 0.5f * scale;
             }
         if (e.character)
@@ -401,6 +408,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         if (!(key == e.key) || !e.shape) {
             e.key = key;
             e.shape = MakeShape(key, *e.collider);
+            if (key.mesh < 0 && dynamic_cast<const MeshCollider*>(e.collider))
+                Log::Error("MeshCollider on {} has no MeshRenderer: it is a unit box", e.collider->GetName());
         }
         if (member) {
             e.body = body;
@@ -466,6 +475,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         }
         b.kinematic = rb.isKinematic;
         b.mass = rb.mass;
+        if (!b.kinematic && !(rb.mass > 0.0f))
+            Log::Error("Rigidbody on {} has mass {}; it weighs 0.0001 instead", rb.GetName(), rb.mass);
         float mass = b.kinematic ? 0.0f : std::max(rb.mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
         if (mass > 0.0f)

@@ -1,4 +1,5 @@
 #include "engine/physics/Physics.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -10,6 +11,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/serialize/LoadContext.h"
+#include "engine/serialize/ObjectReader.h"
 
 #include <gtest/gtest.h>
 
@@ -341,4 +344,30 @@ TEST_F(PhysicsTest, FlatCollidersEnterStayAndExit) {
     Steps(1);
     EXPECT_EQ(pa->exit2D, 1);
     EXPECT_EQ(pb->exit2D, 1);
+}
+
+TEST_F(PhysicsTest, ContentReadsThePhysicsFields) {
+    RegisterEngineTypes();
+    LoadContext ctx("Scenes/Test");
+    Json j = Json::parse(R"({"name": "Door", "layer": 8, "components": [
+        {"type": "BoxCollider", "size": [2, 3, 4], "isTrigger": true, "center": [0, 1, 0]},
+        {"type": "Rigidbody", "mass": 2, "isKinematic": true, "drag": 0.5},
+        {"type": "CharacterController", "radius": 0.4, "stepOffset": 0.2, "center": [0, 1, 0]},
+        {"type": "CircleCollider2D", "radius": 20, "offset": [5, 0]}]})");
+    GameObject* go = ObjectReader::ReadObject(j, nullptr, ctx);
+    ctx.ResolveDeferred();
+    auto* box = go->GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->size, glm::vec3(2, 3, 4));
+    EXPECT_TRUE(box->isTrigger);
+    EXPECT_EQ(box->center, glm::vec3(0, 1, 0));
+    auto* rb = go->GetComponent<Rigidbody>();
+    EXPECT_EQ(rb->mass, 2.0f);
+    EXPECT_TRUE(rb->isKinematic);
+    EXPECT_EQ(rb->drag, 0.5f);
+    auto* cc = go->GetComponent<CharacterController>();
+    EXPECT_EQ(cc->radius, 0.4f);
+    EXPECT_EQ(cc->stepOffset, 0.2f);
+    EXPECT_EQ(cc->center, glm::vec3(0, 1, 0));
+    EXPECT_EQ(go->GetComponent<CircleCollider2D>()->offset, glm::vec2(5, 0));
 }
