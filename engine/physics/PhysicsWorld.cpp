@@ -450,6 +450,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         glm::quat bodyRot = t.Rotation();
         glm::vec3 linear = b.rigid ? Glm(b.rigid->getLinearVelocity()) : rb._velocity;
         glm::vec3 angular = b.rigid ? Glm(b.rigid->getAngularVelocity()) : rb._angularVelocity;
+        // Forces added since the last step still apply to the rebuilt body.
+        btVector3 force = b.rigid ? b.rigid->getTotalForce() : btVector3(0, 0, 0);
+        btVector3 torque = b.rigid ? b.rigid->getTotalTorque() : btVector3(0, 0, 0);
         // Members in a fixed order so that child indices are stable.
         std::sort(b.members.begin(), b.members.end(),
                   [](const ColliderEntry* x, const ColliderEntry* y) { return x->id < y->id; });
@@ -495,6 +498,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         if (!b.kinematic) {
             b.rigid->setLinearVelocity(Bt(linear));
             b.rigid->setAngularVelocity(Bt(angular));
+            b.rigid->applyCentralForce(force);
+            b.rigid->applyTorque(torque);
         }
         if (b.members.empty())
             world.addRigidBody(b.rigid.get(), kMoving, 0);

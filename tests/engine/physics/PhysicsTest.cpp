@@ -159,6 +159,25 @@ TEST_F(PhysicsTest, FallingBodyComesToRestOnTheGroundAndReportsTheCollision) {
     EXPECT_GT(ball->GetTransform().Position().y, 4.9f);
 }
 
+TEST_F(PhysicsTest, ForceModesChangeTheVelocityAsTheyShould) {
+    struct Case {
+        ForceMode mode;
+        float mass;
+        float expected; // m/s after one step from 2 along x
+    };
+    for (Case c : {Case{ForceMode::Force, 2.0f, 0.02f}, Case{ForceMode::Acceleration, 2.0f, 0.04f},
+                   Case{ForceMode::Impulse, 2.0f, 1.0f}, Case{ForceMode::VelocityChange, 2.0f, 2.0f}}) {
+        GameObject* ball = Ball({0, 0, 0}, false);
+        auto* rb = ball->GetComponent<Rigidbody>();
+        rb->mass = c.mass;
+        rb->AddForce({2, 0, 0}, c.mode);
+        world.Step(kStep);
+        EXPECT_NEAR(rb->Velocity().x, c.expected, 1e-4f) << int(c.mode);
+        Destroy(ball);
+        world.Step(0.001);
+    }
+}
+
 TEST_F(PhysicsTest, ChildCollidersBelongToTheBody) {
     Ground();
     GameObject* body = GameObject::Create("Body");
