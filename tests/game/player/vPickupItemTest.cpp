@@ -16,7 +16,7 @@ namespace {
 
 class PickupTest : public playertest::PlayerWorldFixture {
 protected:
-    // A waiting pick-up point: a trigger box, a body without gravity, and a
+    // A waiting pick-up point: a trigger box, a falling body, and a
     // timed removal that waits to be enabled.
     vPickupItem* MakeItem(const std::string& itemName, ItemType type = ItemType::LeftHand) {
         world.BeginBatch();
@@ -25,7 +25,7 @@ protected:
         auto* box = go->AddComponent<engine::BoxCollider>();
         box->isTrigger = true;
         box->size = glm::vec3(0.3f);
-        go->AddComponent<engine::Rigidbody>()->useGravity = false;
+        go->AddComponent<engine::Rigidbody>(); // falls while it is simulated
         auto* removal = go->AddComponent<engine::TimedRemoval>();
         removal->seconds = 30.0f;
         removal->mode = engine::TimedRemoval::Mode::Deactivate;
@@ -83,6 +83,10 @@ TEST_F(PickupTest, ContactAndInstantAttachDoTheirOwnSteps) {
                 << "the blend has only begun";
         } else {
             item->ItemPicking();
+            // In its pose at once.
+            EXPECT_EQ(ball->GetTransform().LocalPosition(), item->objectPosInHand);
+            EXPECT_EQ(ball->GetTransform().LocalScale(), item->objectScaleInHand);
+            EXPECT_NEAR(ball->GetTransform().LocalEulerAngles().y, 90.0f, 1e-2f);
         }
         world.Step(1.0 / 60); // the removed body is freed at the end of the frame
 
@@ -108,9 +112,11 @@ TEST_F(PickupTest, ContactAndInstantAttachDoTheirOwnSteps) {
         world.RunFor(0.5);
         EXPECT_EQ(TaskText(), contact ? "Listen" : "Sit down") << "the next task half a second after contact";
 
-        // The instant attach sits in its pose at once; the blend gets there after about a second.
-        if (contact)
-            world.RunFor(0.6);
+        if (!contact)
+            continue;
+        // The blend reaches the in-hand pose about a second after the contact, and the
+        // object, no longer simulated, stays there.
+        world.RunFor(0.6);
         EXPECT_LT(glm::distance(ball->GetTransform().LocalPosition(), item->objectPosInHand), 1e-4f);
         EXPECT_LT(glm::distance(ball->GetTransform().LocalScale(), item->objectScaleInHand), 1e-4f);
         EXPECT_NEAR(ball->GetTransform().LocalEulerAngles().y, 90.0f, 1e-2f);
