@@ -1,10 +1,13 @@
 #include "LevelFixture.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/serialize/Instantiate.h"
 #include "engine/thirdperson/ActionPrompt.h"
 #include "engine/thirdperson/ActionTrigger.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/player/vPickupItem.h"
 
 using namespace game;
 using leveltest::Json;
@@ -12,9 +15,9 @@ using leveltest::LevelFixture;
 
 namespace {
 
-// The HUD's action button (a Button, as in the shipped scenes) and a player
-// that walks through a character controller; the level has a pick-up point
-// and a person to talk to, 3 and 6 m along x from the player's start.
+// The HUD's action button (a Button, as in the shipped scenes) and the shipped
+// first character, walking through its character controller; the level has a
+// pick-up point and a person to talk to, 3 and 6 m along x from its start.
 class ControlsActionTest : public LevelFixture {
 protected:
     void SetUp() override {
@@ -26,14 +29,18 @@ protected:
                     if (panel["name"] == "HUD")
                         panel["children"][0]["components"].push_back({{"type", "Button"}});
         Write("Scenes/ClassRoom", scene);
-        Write("Prefabs/P0", {{"objects",
-                              {{{"name", "P0"},
-                                {"components",
-                                 {{{"type", "ThirdPersonController"}, {"readInput", false}},
-                                  {{"type", "CharacterController"}},
-                                  {{"type", "PlayerController"}, {"tpsController", "P0"}}}}}}}});
+        // The shipped character, its animator and the shipped book.
+        for (const char* from : {"Prefabs/Players/Player0", "Animators/Player", "Prefabs/Items/Book"}) {
+            std::ifstream in(std::string(SCHOOLDAY_CONTENT_DIR) + "/" + from + ".json");
+            Write(std::string(from) == "Prefabs/Players/Player0" ? "Prefabs/P0" : from, Json::parse(in));
+        }
         Json level = leveltest::Level("Level0", {"Pick up the book", "Talk"});
-        level["objects"][0]["children"].push_back(Point("BookPoint", 3.0f, 0, "picked"));
+        Json book = Point("BookPoint", 3.0f, 0, "picked");
+        book["components"][1]["playerState"] = "PickUp";
+        level["objects"][0]["children"].push_back(book);
+        level["objects"][0]["children"].push_back(
+            {{"name", "Floor"},
+             {"components", {{{"type", "BoxCollider"}, {"size", {40, 0.2, 40}}, {"center", {0, -0.1, 0}}}}}});
         level["objects"][0]["children"].push_back(Point("Friend", 6.0f, 1, "talked"));
         Write("Resources/Levels/Chapter 1/ClassRoom/Level0", level);
 
@@ -67,6 +74,11 @@ protected:
     }
 
     Controls& Hud() { return *ui->controls; }
+    void Click() {
+        button->GetComponent<engine::Button>()->Click();
+        world.Step(1.0 / 60);
+        world.Step(1.0 / 60);
+    }
     // Walks the player along x to `x` from its start, through its controller.
     void WalkTo(float x) {
         auto* character = player->GetComponent<engine::CharacterController>();
@@ -105,9 +117,7 @@ TEST_F(ControlsActionTest, StandingAtAPointShowsItsActionAndTheButtonRunsIt) {
         EXPECT_EQ(MarkerOwner(), c.point);
 
         leveltest::LevelProbe::calls.clear();
-        button->GetComponent<engine::Button>()->Click();
-        world.Step(1.0 / 60);
-        world.Step(1.0 / 60);
+        Click();
         EXPECT_EQ(leveltest::LevelProbe::calls, std::vector<std::string>{c.says}) << c.point;
     }
 
@@ -128,4 +138,35 @@ TEST_F(ControlsActionTest, AMarkerSetByAnotherPointIsKeptWhenThisOneHides) {
     WalkTo(-3.0f);
     EXPECT_FALSE(button->ActiveSelf());
     EXPECT_EQ(player->CurrentGenericAction.Get(), other);
+}
+
+TEST_F(ControlsActionTest, PressingAtAPickUpPointTakesTheBookIntoTheLeftHand) {
+    // The book lies on a desk just ahead of the point, facing the player.
+    engine::Prefab prefab = engine::Resources::LoadPrefab("Prefabs/Items/Book");
+    ASSERT_TRUE(prefab);
+    engine::GameObject* book = engine::Instantiate(prefab.Get());
+    book->GetTransform().SetPosition(start + glm::vec3(3.6f, 0.7f, 0.0f));
+    WalkTo(3.0f);
+    EXPECT_TRUE(button->ActiveSelf());
+    EXPECT_EQ(player->GetObjectInHand(), nullptr); // walking up to it takes nothing
+    engine::GameObject* marker = player->CurrentGenericAction.Get();
+    ASSERT_NE(marker, nullptr);
+
+    // The pick-up reaches out at 0.3 s; the hand's box touches the book.
+    Click();
+    EXPECT_TRUE(player->animator->GetCurrentAnimatorStateInfo().IsName("PickUp"));
+    world.RunFor(0.2);
+    EXPECT_EQ(player->GetObjectInHand(), nullptr);
+    world.RunFor(0.2);
+    EXPECT_EQ(player->GetObjectInHand(), book);
+    EXPECT_EQ(gameManager->tempItemName, "Book");
+    EXPECT_FALSE(marker->ActiveSelf());
+    EXPECT_FALSE(button->ActiveSelf());
+    EXPECT_FALSE(player->rightPickBox->ActiveSelf());
+    world.RunFor(1.2);
+    EXPECT_EQ(book->Parent(),
+              player->animator->GetBoneTransform(engine::HumanBodyBones::LeftHand)->GetGameObject());
+    EXPECT_LT(glm::distance(book->GetTransform().LocalPosition(),
+                            book->GetComponent<vPickupItem>()->objectPosInHand),
+              1e-4f);
 }
