@@ -1,142 +1,14 @@
 // Plays the shipped gameplay scenes and level objects as a player would:
 // the objectives screen, OK, each task's button, and the level-complete screen.
 
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/serialize/Resources.h"
-#include "engine/services/Analytics.h"
-#include "engine/services/MemoryAnalyticsSink.h"
-#include "engine/storage/Prefs.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Text.h"
-#include "game/GameTypes.h"
-#include "game/core/Controls.h"
-#include "game/core/GameManager.h"
-#include "game/core/GamePlayManager.h"
-#include "game/core/GamePlayUIManager.h"
-#include "game/core/GamePrefs.h"
-#include "game/core/LevelBasedParams.h"
-#include "game/economy/CurrencyCounter.h"
-#include "game/frontend/SharedUI.h"
-#include "game/player/PlayerController.h"
+#include "tests/game/core/ShippedLevelsFixture.h"
 
-#include <gtest/gtest.h>
+#include <set>
 
 using namespace game;
 
 namespace {
-
-class ShippedLevelsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { RegisterGameTypes(); }
-
-    void SetUp() override {
-        engine::Prefs::UseMemory();
-        engine::Resources::SetContentRoot(SCHOOLDAY_CONTENT_DIR);
-        ASSERT_TRUE(engine::Resources::Install(world));
-        engine::Analytics::AddSink(analytics);
-        // The run-long managers that the splash scene makes.
-        world.BeginBatch();
-        gameManager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
-        engine::GameObject* hub = engine::GameObject::Create("SharedUI");
-        shared = hub->AddComponent<SharedUI>();
-        shared->allMenus = {{"Loading", engine::GameObject::Create("Loading", hub)}};
-        engine::GameObject* coinsBar = engine::GameObject::Create("CoinsBar", hub);
-        coinsBar->AddComponent<CurrencyCounter>()->coinsText =
-            engine::GameObject::Create("Coins", coinsBar)->AddComponent<engine::Text>();
-        shared->specialMenus = {{"CoinsBar", coinsBar}};
-        shared->levelsData.asset = std::static_pointer_cast<MissionObjectives>(
-            engine::Resources::LoadData("Data/levelsData", typeid(MissionObjectives)));
-        world.EndBatch();
-        ASSERT_NE(shared->levelsData.Get(), nullptr);
-        GamePrefs::SetBool("StartingCutScene", true);
-    }
-    void TearDown() override { engine::Analytics::RemoveSink(analytics); }
-
-    const MissionObjectives::Level& Catalogue(int mode, int level) const {
-        return shared->levelsData->modes[size_t(mode)].levels[size_t(level)];
-    }
-
-    // Waits until the named button can be pressed, then presses it.
-    ::testing::AssertionResult Click(const std::string& name, double timeout = 5.0) {
-        auto& events = engine::EventSystem::Current();
-        auto reachable = [&] {
-            auto b = events.FindButtonByName(name);
-            return b && b->reachable;
-        };
-        if (!world.RunUntil(reachable, timeout))
-            return ::testing::AssertionFailure() << "no button " << name << " to press";
-        if (!events.ClickButton(name))
-            return ::testing::AssertionFailure() << "pressing " << name << " failed";
-        return ::testing::AssertionSuccess();
-    }
-
-    std::string TaskText() {
-        GamePlayUIManager* ui = shared->gamePlayUIManager.Get();
-        engine::Text* text = ui && ui->controls ? ui->controls->TaskText() : nullptr;
-        return text ? text->text : "<none>";
-    }
-
-    // From scene start to the level-complete screen.
-    void PlayToTheEnd(int mode, int level) {
-        GamePrefs::SetCurrentMode(mode);
-        GamePrefs::SetCurrentLevel(level);
-        const std::string scene = Catalogue(mode, level).levelSceneName;
-        SCOPED_TRACE(scene + " chapter " + std::to_string(mode + 1) + " level " + std::to_string(level + 1));
-        world.LoadScene(scene);
-        world.Step(1.0 / 60);
-        world.Step(1.0 / 60);
-        ASSERT_EQ(world.ActiveScene().Name(), scene);
-        GamePlayManager* manager = GamePlayManager::Instance.Get();
-        ASSERT_NE(manager, nullptr);
-        ASSERT_NE(manager->currentLevel.Get(), nullptr);
-        ASSERT_NE(manager->currentPlayer.Get(), nullptr);
-        GamePlayUIManager* ui = shared->gamePlayUIManager.Get();
-        ASSERT_NE(ui, nullptr);
-        EXPECT_TRUE(ui->GetActiveMenu("ObjectivesScreen"));
-
-        // The objective is typed out in full, then OK starts play.
-        const std::string objective = Catalogue(mode, level).levelObjective;
-        EXPECT_TRUE(world.RunUntil([&] { return ui->objectiveText->text == objective; }, 10.0));
-        ASSERT_TRUE(Click("OkBtn"));
-        EXPECT_TRUE(manager->IsGameReadyToPlay());
-        EXPECT_TRUE(ui->GetActiveMenu("HUD"));
-
-        // Each task has its button; the last either completes the level or
-        // continues it in another scene, which starts at once.
-        for (;;) {
-            const std::vector<std::string> tasks = manager->currentLevel->tasks;
-            ASSERT_FALSE(tasks.empty());
-            for (size_t i = 0; i < tasks.size(); ++i) {
-                EXPECT_TRUE(world.RunUntil([&] { return TaskText() == tasks[i]; }, 3.0)) << "task " << i;
-                ASSERT_TRUE(Click("Action" + std::to_string(i + 1) + "Btn"));
-            }
-            // The old manager is gone with its scene once the next one loads.
-            engine::Ref<GamePlayManager> playing = manager;
-            ASSERT_TRUE(world.RunUntil(
-                [&] { return !playing || playing->gameCompleteFlag || GamePlayManager::Instance != playing; },
-                5.0));
-            if (playing && playing->gameCompleteFlag)
-                break;
-            ASSERT_TRUE(
-                world.RunUntil([&] { return GamePlayManager::Instance->currentLevel.Get() != nullptr; }, 1.0))
-                << "continued in " << world.ActiveScene().Name();
-            manager = GamePlayManager::Instance.Get();
-            ui = shared->gamePlayUIManager.Get();
-            EXPECT_TRUE(manager->IsGameReadyToPlay()) << "no objectives screen in the next scene";
-            EXPECT_FALSE(ui->GetActiveMenu("ObjectivesScreen"));
-        }
-        EXPECT_TRUE(world.RunUntil([&] { return manager->gameCompleteFlag; }, 3.0));
-        EXPECT_FALSE(ui->GetActiveMenu("HUD"));
-        EXPECT_TRUE(world.RunUntil([&] { return ui->GetActiveMenu("LevelComplete"); }, 3.0));
-    }
-
-    engine::World world;
-    std::shared_ptr<engine::MemoryAnalyticsSink> analytics = std::make_shared<engine::MemoryAnalyticsSink>();
-    GameManager* gameManager = nullptr;
-    SharedUI* shared = nullptr;
-};
-
+using ShippedLevelsTest = testing_support::ShippedLevelsFixture;
 } // namespace
 
 TEST_F(ShippedLevelsTest, AWholeLevelUnlocksTheNextAndSavesIt) {
@@ -178,4 +50,20 @@ TEST_F(ShippedLevelsTest, EveryLevelOfTheCatalogueLoadsAndCompletes) {
             if (HasFatalFailure())
                 return;
         }
+}
+
+TEST_F(ShippedLevelsTest, ChapterOnesLevelsAreWalkedFromScenetoScene) {
+    // One level starts in each gameplay scene and ends in the next one.
+    std::set<std::string> started, ended;
+    for (int level = 0; level < 6; ++level) {
+        engine::Prefs::SetInt("mode0_UnlockLevel", 10);
+        PlayToTheEnd(0, level);
+        if (HasFatalFailure())
+            return;
+        started.insert(Catalogue(0, level).levelSceneName);
+        ended.insert(world.ActiveScene().Name());
+        EXPECT_NE(world.ActiveScene().Name(), Catalogue(0, level).levelSceneName);
+    }
+    EXPECT_EQ(started.size(), 6u);
+    EXPECT_EQ(ended.size(), 6u);
 }
