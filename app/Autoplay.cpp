@@ -101,9 +101,13 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
             if (step.text.empty())
                 return bad(v + " needs an argument");
         } else if (v == "axis") {
-            if (step.args.size() != 3 || !ParseNumber(step.args[1], step.number) ||
-                !ParseNumber(step.args[2], step.timeout) || step.timeout < 0)
+            // The name may hold spaces ("Mouse X"): it is all but the last two words.
+            size_t n = step.args.size();
+            if (n < 3 || !ParseNumber(step.args[n - 2], step.number) ||
+                !ParseNumber(step.args[n - 1], step.timeout) || step.timeout < 0)
                 return bad("axis NAME VALUE SECONDS");
+            step.text.erase(step.text.find_last_not_of(" \t", step.text.find_last_of(" \t")) + 1);
+            step.text.erase(step.text.find_last_not_of(" \t", step.text.find_last_of(" \t")) + 1);
         } else if (v == "walk-to") {
             size_t cut = step.text.find_last_of(" \t");
             if (cut == std::string::npos || !ParseNumber(step.text.substr(cut + 1), step.timeout))
@@ -181,11 +185,11 @@ bool Autoplay::Run(Step& step, engine::World& world) {
     if (v == "axis") {
         if (first) {
             _until = time.time + step.timeout;
-            engine::Input::SetAxis(step.args[0], float(step.number));
+            engine::Input::SetAxis(step.text, float(step.number));
         }
         if (time.time + 1e-6 < _until)
             return false;
-        engine::Input::SetAxis(step.args[0], 0.0f);
+        engine::Input::SetAxis(step.text, 0.0f);
         return true;
     }
     if (v == "walk-to")

@@ -168,24 +168,24 @@ quit
 
 
 def case_chapter_1_level_1_played_to_the_end(exe, data):
-    script = to_level_selection("Chapter 1") + """
-click-path Level 1/Render
-""" + INTO_PLAY + """click Sit down
-wait 1
-click Raise hand
-wait 1
-click Answer
-wait-menu LevelComplete 15
-quit
-"""
+    # The script that scripts/play.sh plays where there is no display.
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "app", "autoplay", "first-level.txt")) as f:
+        script = f.read()
     run = play(exe, script, data)
     expect(run.returncode == 0, "level 1 of chapter 1 plays from the menu to its end", run)
     saved = prefs(data)
     expect(saved.get("currentLevel") == 1, "the next level is chosen", run)
     expect(saved.get("Coins") == 2000, "the level-complete popup credited 1000 coins", run)
+    expect(saved.get("Tutorial") == 1, "the controls lesson was passed and recorded", run)
+    expect(saved.get("StartingCutScene") == 1, "the game-start cut-scene was played once", run)
+    expect(saved.get("SceneChangerTask") == 0, "the level went on in the corridor and finished there", run)
     events = [(e.get("status"), e.get("name")) for e in analytics(data) if e.get("kind") == "progression"]
-    expect(events == [("Start", "Chapter 1 Level 1"), ("Complete", "Chapter 1 Level 1")],
-           "the progression events name the played level: %r" % events, run)
+    expect(events == [("Start", "Chapter 1 Level 1"), ("Start", "Chapter 1 Level 1"),
+                      ("Complete", "Chapter 1 Level 1")],
+           "play started in the classroom and in the corridor, and completed: %r" % events, run)
+    expect("clicked GamePlayUI/DialoguesPanel/Box/NextBtn" in run.stdout + run.stderr,
+           "the talk with Maya was tapped through", run)
 
 
 def case_main_menu_picture(exe, data):

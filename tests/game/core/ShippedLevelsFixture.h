@@ -170,11 +170,20 @@ protected:
         PressAction();
         ASSERT_TRUE(
             world.RunUntil([&] { return shared->gamePlayUIManager->GetActiveMenu("DialoguesPanel"); }, 2.0));
+        engine::Ref<engine::GameObject> given = player->GetObjectInHand();
         while (shared->gamePlayUIManager->GetActiveMenu("DialoguesPanel")) {
             world.RunFor(0.5);
             ASSERT_TRUE(Click("NextBtn"));
             world.Step(1.0 / 60);
         }
+        // The talk over, the item flies into the friend's hands and stays there.
+        engine::GameObject* area = manager->currentLevel->playArea.Get();
+        ASSERT_TRUE(world.RunUntil(
+            [&] { return given && given->GetTransform().Parent() == &area->GetTransform(); }, 2.0))
+            << "the " << item << " was not handed over";
+        engine::GameObject* hands = Find(manager->currentLevel->GetGameObject(), "Hands");
+        ASSERT_NE(hands, nullptr);
+        EXPECT_LT(glm::distance(given->GetTransform().Position(), hands->GetTransform().Position()), 0.05f);
     }
 
     // After the last task: the level completes here, or its next scene loads
