@@ -2,28 +2,10 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
 
-#include <algorithm>
 
 namespace game {
-
-namespace {
-
-// The length of the UTF-8 sequence that starts with this byte, so that a
-// character of several bytes is typed whole.
-size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if ((lead >> 5) == 0x6)
-        return 2;
-    if ((lead >> 4) == 0xE)
-        return 3;
-    if ((lead >> 3) == 0x1E)
-        return 4;
-    return 1;
-}
-
-} // namespace
 
 void TypeDialouge::Start() {
     if (autoStart)
@@ -51,7 +33,7 @@ engine::Routine TypeDialouge::PlayText(std::string text) {
     if (txt)
         txt->text.clear();
     for (size_t i = 0; i < text.size();) {
-        const size_t n = std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        const size_t n = engine::Utf8CharLength(text, i);
         if (txt)
             txt->text += text.substr(i, n);
         i += n;

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
 #include "game/activities/DialoguesPanel.h"
 #include "game/ads/AdmobManager.h"
 #include "game/core/GamePlayManager.h"
@@ -16,19 +17,6 @@
 namespace game {
 
 namespace {
-
-// The length of the UTF-8 sequence that starts with this byte.
-size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if ((lead >> 5) == 0x6)
-        return 2;
-    if ((lead >> 4) == 0xE)
-        return 3;
-    if ((lead >> 3) == 0x1E)
-        return 4;
-    return 1;
-}
 
 // A shown component of the scene whose registered type has this name.
 engine::GameObject* FindShown(const std::string& typeName) {
@@ -130,7 +118,7 @@ engine::Routine GamePlayUIManager::TypeObjective(std::string text) {
     SwitchMenu(GamePrefs::ObjectivesScreen);
     // One character at a time; a multi-byte character is never split.
     for (size_t i = 0; i < text.size();) {
-        const size_t n = std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        const size_t n = engine::Utf8CharLength(text, i);
         if (objectiveText)
             objectiveText->text += text.substr(i, n);
         i += n;

@@ -14,6 +14,7 @@
 #include "game/core/GamePrefs.h"
 #include "game/core/LevelBasedParams.h"
 #include "game/frontend/SharedUI.h"
+#include "tests/game/core/ShippedLevelsFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -22,21 +23,10 @@ using namespace game;
 
 namespace {
 
-class TutorialTest : public ::testing::Test {
+class TutorialTest : public testing_support::ShippedLevelsFixture {
 protected:
-    static void SetUpTestSuite() { RegisterGameTypes(); }
-
     void SetUp() override {
-        engine::Prefs::UseMemory();
-        engine::Resources::SetContentRoot(SCHOOLDAY_CONTENT_DIR);
-        ASSERT_TRUE(engine::Resources::Install(world));
-        world.BeginBatch();
-        engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
-        engine::GameObject* hub = engine::GameObject::Create("SharedUI");
-        shared = hub->AddComponent<SharedUI>();
-        shared->allMenus = {{"Loading", engine::GameObject::Create("Loading", hub)}};
-        world.EndBatch();
-        GamePrefs::SetBool("StartingCutScene", true);
+        ShippedLevelsFixture::SetUp();
         GamePrefs::SetCurrentMode(0);
         GamePrefs::SetCurrentLevel(0);
         world.LoadScene("ClassRoom");
@@ -67,8 +57,6 @@ protected:
     static bool Shown(engine::GameObject* object) { return object && object->ActiveInHierarchy(); }
     bool Lesson(const char* name) const { return Shown(tutorial->GetGameObject()->Find(name)); }
 
-    engine::World world;
-    SharedUI* shared = nullptr;
     GamePlayUIManager* ui = nullptr;
     Controls* controls = nullptr;
     Tutorial* tutorial = nullptr;

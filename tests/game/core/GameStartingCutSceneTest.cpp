@@ -1,6 +1,8 @@
 // The shipped game-start cut-scene: a fresh install that starts level 1 of
 // chapter 1 sees it first, and the level is set up when it ends.
 
+#include "tests/game/core/ShippedLevelsFixture.h"
+
 #include "engine/animation/Animator.h"
 #include "engine/animation/SequenceDirector.h"
 #include "engine/core/World.h"
@@ -24,30 +26,10 @@ using namespace game;
 
 namespace {
 
-class GameStartingCutSceneTest : public ::testing::Test {
+class GameStartingCutSceneTest : public testing_support::ShippedLevelsFixture {
 protected:
-    static void SetUpTestSuite() { RegisterGameTypes(); }
-
-    // The run-long managers of the splash scene and a fresh saved state.
-    void SetUp() override {
-        engine::Prefs::UseMemory();
-        engine::Resources::SetContentRoot(SCHOOLDAY_CONTENT_DIR);
-        ASSERT_TRUE(engine::Resources::Install(world));
-        world.BeginBatch();
-        engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
-        engine::GameObject* hub = engine::GameObject::Create("SharedUI");
-        shared = hub->AddComponent<SharedUI>();
-        shared->allMenus = {{"Loading", engine::GameObject::Create("Loading", hub)}};
-        engine::GameObject* coinsBar = engine::GameObject::Create("CoinsBar", hub);
-        coinsBar->AddComponent<CurrencyCounter>()->coinsText =
-            engine::GameObject::Create("Coins", coinsBar)->AddComponent<engine::Text>();
-        shared->specialMenus = {{"CoinsBar", coinsBar}};
-        shared->levelsData.asset = std::static_pointer_cast<MissionObjectives>(
-            engine::Resources::LoadData("Data/levelsData", typeid(MissionObjectives)));
-        world.EndBatch();
-        ASSERT_NE(shared->levelsData.Get(), nullptr);
-        ASSERT_FALSE(GamePrefs::GetBool("StartingCutScene"));
-    }
+    // A fresh saved state: the cut-scene is still to come.
+    GameStartingCutSceneTest() { cutSceneSeen = false; }
 
     void StartLevel(int level) {
         GamePrefs::SetCurrentMode(0);
@@ -64,8 +46,6 @@ protected:
         return c ? c->GetGameObject()->name : "<none>";
     }
 
-    engine::World world;
-    SharedUI* shared = nullptr;
     GamePlayManager* manager = nullptr;
 };
 

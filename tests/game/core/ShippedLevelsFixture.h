@@ -56,7 +56,8 @@ protected:
             engine::Resources::LoadData("Data/levelsData", typeid(game::MissionObjectives)));
         world.EndBatch();
         ASSERT_NE(shared->levelsData.Get(), nullptr);
-        game::GamePrefs::SetBool("StartingCutScene", true);
+        if (cutSceneSeen)
+            game::GamePrefs::SetBool("StartingCutScene", true);
     }
     void TearDown() override { engine::Analytics::RemoveSink(analytics); }
 
@@ -256,6 +257,9 @@ protected:
         world.Step(1.0 / 60);
     }
 
+    // A fixture of a fresh install clears this before SetUp: the game-start
+    // cut-scene is then still to come.
+    bool cutSceneSeen = true;
     engine::World world;
     std::shared_ptr<engine::MemoryAnalyticsSink> analytics = std::make_shared<engine::MemoryAnalyticsSink>();
     game::GameManager* gameManager = nullptr;
