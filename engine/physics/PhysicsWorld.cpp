@@ -848,7 +848,24 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     m.dirty = true;
 }
 
+void PhysicsWorld::DropDestroyed() {
+    Impl& m = *_impl;
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+    for (auto& e : m.colliders)
+        if (!e->ref)
+            colliders.push_back(e->collider);
+    for (auto& b : m.bodies)
+        if (!b->ref)
+            bodies.push_back(b->body);
+    for (Collider* c : colliders)
+        RemoveCollider(*c);
+    for (Rigidbody* b : bodies)
+        RemoveBody(*b);
+}
+
 void PhysicsWorld::Step(float dt) {
+    DropDestroyed();
     Impl& m = *_impl;
     if (m.colliders.empty() && m.bodies.empty() && m.pairs.empty())
         return;
@@ -1011,6 +1028,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
 bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,
                            uint32_t layerMask, bool hitTriggers) {
+    DropDestroyed();
     hit = {};
     float len = glm::length(direction);
     if (len < 1e-9f || !(maxDistance > 0.0f))

@@ -59,6 +59,10 @@ public:
     struct Impl;
 
 private:
+    // Colliders and bodies destroyed this frame are freed only at its end:
+    // they leave the simulation and queries at once.
+    void DropDestroyed();
+
     std::unique_ptr<Impl> _impl;
 };
 

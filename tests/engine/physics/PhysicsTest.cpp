@@ -290,6 +290,21 @@ TEST_F(PhysicsTest, SwitchingOffOrDestroyingASideEndsItsOverlap) {
     EXPECT_EQ(t->exit, 3);
 }
 
+TEST_F(PhysicsTest, ADestroyedBodyStopsFallingAtOnce) {
+    // A component is freed at the end of the frame; its body must not be
+    // simulated in the steps before that, nor be hit by a ray.
+    GameObject* ball = Ball({0, 2, 0});
+    Steps(5);
+    float y = ball->GetTransform().Position().y;
+    ASSERT_LT(y, 2.0f);
+    Destroy(ball->GetComponent<Rigidbody>());
+    Destroy(ball->GetComponent<SphereCollider>());
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    Steps(3);
+    EXPECT_EQ(ball->GetTransform().Position().y, y);
+}
+
 TEST_F(PhysicsTest, CallbackMayDestroyWhatItTouches) {
     struct Eater : Behaviour {
         void OnTriggerEnter(Collider& other) override { Destroy(other.GetGameObject()); }
