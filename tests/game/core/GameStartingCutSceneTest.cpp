@@ -19,6 +19,7 @@
 #include "game/economy/CurrencyCounter.h"
 #include "game/frontend/SharedUI.h"
 #include "game/player/PlayerController.h"
+#include "game/player/SpawnObjectForTimeline.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +73,14 @@ TEST_F(GameStartingCutSceneTest, AFreshFirstLevelPlaysTheCutSceneThenSetsTheLeve
     EXPECT_FALSE(cut->Find("Stage/TitleCanvas")->ActiveSelf());
     EXPECT_TRUE(cut->Find("Stage/Banner")->ActiveSelf());
     EXPECT_EQ(MainCamera(), "CloseCamera");
-    EXPECT_EQ(
-        cut->Find("Stage/Student1")->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo().name,
-        "Run");
+    // The hero is the chosen character, bound to its track, its bag shown.
+    auto* hero = cut->Find("Stage/Hero")->GetComponent<SpawnObjectForTimeline>();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(hero->GetAnimator(), nullptr);
+    EXPECT_EQ(hero->GetAnimator()->GetGameObject()->name, "Actor0(Clone)");
+    EXPECT_EQ(hero->GetAnimator()->GetCurrentAnimatorStateInfo().name, "Run");
+    ASSERT_NE(hero->GetItem(), nullptr);
+    EXPECT_TRUE(hero->GetItem()->ActiveSelf());
     EXPECT_EQ(manager->currentLevel.Get(), nullptr);
 
     // The end hands over to the level: the cut-scene is hidden, the level and
