@@ -74,11 +74,21 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
 
 void Animator::OnEnable() {
     World::Current().Service<AnimatorSystem>().Add(*this);
+    // Back on after being switched off: the controller starts over in its
+    // default state with its default parameters. Switching off is not leaving
+    // a state, so the state it was in gets no exit call.
+    if (_wasDisabled && _ctrl && !_busy) {
+        Busy busy(*this);
+        _ctrl = nullptr;
+        Bind();
+    }
+    _wasDisabled = false;
 }
 
 void Animator::OnDisable() {
     _ik.RestorePose();
     World::Current().Service<AnimatorSystem>().Remove(*this);
+    _wasDisabled = true;
 }
 
 const std::string& Animator::ObjectName() const {

@@ -130,6 +130,7 @@ private:
     double _transitionElapsed = 0.0;
     double _transitionDuration = 0.0;
     int _busy = 0;
+    bool _wasDisabled = false; // switched off since it last played: starts over when back on
     std::vector<Request> _pending;
     AnimatorIK _ik;
     BoneFinder _bones;

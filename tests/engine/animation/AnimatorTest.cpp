@@ -290,3 +290,28 @@ TEST_F(AnimatorTest, ParametersReadBackAndBadUseIsLogged) {
     EXPECT_TRUE(log.ContainsError("Animator on 'Bare': SetTrigger without a controller"));
     EXPECT_EQ(b->GetCurrentAnimatorStateInfo().name, "");
 }
+
+TEST_F(AnimatorTest, SwitchedOffAndOnItStartsOverInItsDefaultState) {
+    Animator* a = Animated("A", Controller(kMachine));
+    Frames(2);
+    a->SetInteger("Mood", 7);
+    a->Play("Wave", 0.5f);
+    Calls().clear();
+
+    a->SetEnabled(false);
+    Frames(2);
+    a->SetEnabled(true);
+    EXPECT_EQ(State(a), "Idle");
+    EXPECT_FLOAT_EQ(Time(a), 0.0f);
+    EXPECT_EQ(a->GetInteger("Mood"), 2) << "parameters back at their defaults";
+    // Switching off is not leaving a state: no exit call for Wave.
+    EXPECT_EQ(Calls(), Strings{});
+    Frames(1);
+    EXPECT_EQ(Calls().front(), "A:idle.Enter@0");
+
+    // Hiding its object does the same.
+    a->Play("Run");
+    a->GetGameObject()->SetActive(false);
+    a->GetGameObject()->SetActive(true);
+    EXPECT_EQ(State(a), "Idle");
+}
