@@ -87,9 +87,10 @@ protected:
     }
 
     using Strings = std::vector<std::string>;
+    // Before the world: its objects' last calls, as it goes, still land here.
+    std::vector<std::string> calls;
     World world;
     LogCapture log;
-    std::vector<std::string> calls;
     GameObject* player = nullptr;
     CharacterController* character = nullptr;
     Animator* animator = nullptr;
