@@ -67,7 +67,7 @@ TEST_F(ShippedTemplatesTest, PlayersWalkThroughACapsuleAndReachOutWithTheirPickB
         for (const char* state : kStates)
             EXPECT_TRUE(animator.HasState(state)) << i << " " << state;
 
-        // The hands reach out at 0.3 s and are put away before the end; then it stands again.
+        // The hands reach out at 0.3 s and are put away when the state is left.
         Frames(0.1);
         animator.Play("PickUp");
         Frames(0.26);
@@ -75,10 +75,11 @@ TEST_F(ShippedTemplatesTest, PlayersWalkThroughACapsuleAndReachOutWithTheirPickB
         Frames(0.06);
         EXPECT_TRUE(player->rightPickBox->ActiveSelf()) << i;
         EXPECT_TRUE(player->leftPickBox->ActiveSelf()) << i;
-        Frames(0.7);
-        EXPECT_FALSE(player->rightPickBox->ActiveSelf()) << i;
-        Frames(0.3);
+        // Back in Idle, the state's exit message has switched them off again.
+        Frames(1.0);
         EXPECT_EQ(State(animator), "Idle") << i;
+        EXPECT_FALSE(player->rightPickBox->ActiveSelf()) << i;
+        EXPECT_FALSE(player->leftPickBox->ActiveSelf()) << i;
 
         // The level script's triggers.
         for (const char* trigger : {"Happy", "Sad", "WritingOnBoard", "Run", "Idle"}) {
