@@ -15,12 +15,16 @@ class TypeBuilder;
 // (0 follows the width, 1 the height, in between geometrically), and the
 // canvas size is the screen size over that factor. Higher sort orders draw
 // above lower ones and receive the pointer first. A Canvas below another one
-// only groups its subtree: disabling it hides that subtree.
+// groups its subtree (disabling it hides that subtree) and is laid out and
+// scaled as part of its parent; with overrideSorting it is also drawn and
+// hit-tested as a layer of its own, at its sortOrder among the root canvases.
 class Canvas final : public Behaviour {
 public:
     glm::vec2 referenceResolution{1280.0f, 720.0f};
     float matchWidthOrHeight = 0.5f;
     int sortOrder = 0;
+    // Only for a nested canvas: sort it by its own sortOrder.
+    bool overrideSorting = false;
 
     // Screen pixels per canvas unit.
     float ScaleFactor() const;
@@ -33,6 +37,8 @@ public:
     UiRect CanvasToScreen(const UiRect& canvasRect) const;
     // Not inside another canvas's tree.
     bool IsRoot() const;
+    // Drawn as a layer of its own: a root canvas or a nested one that overrides sorting.
+    bool IsLayer() const { return overrideSorting || IsRoot(); }
 
     // The screen (window) size in pixels of the current world; 1280x720 until set.
     static void SetScreenSize(int width, int height);

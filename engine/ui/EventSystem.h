@@ -19,7 +19,7 @@ class Graphic;
 
 // Routes pointers (mouse and fingers, each by its id) to the UI: a per-world
 // service fed in screen pixels with the origin top-left. A press goes to the
-// top-most raycast target under it (later canvases by sort order, later
+// top-most raycast target under it (later canvas layers by sort order, later
 // siblings and deeper children first) and from there up to the nearest
 // object that handles presses; a release on that same object is a click.
 // Drags go to the nearest drag handler at or above the press.

@@ -13,12 +13,13 @@
 namespace engine {
 namespace {
 
-void Walk(GameObject& go, const UiRect& clip, const UiScreen::Visitor& visit) {
+// A nested canvas that overrides sorting is not walked with its parent's layer: it is a layer itself.
+void Walk(GameObject& go, const UiRect& clip, const UiScreen::Visitor& visit, bool layerTop) {
     if (!go.ActiveInHierarchy())
         return;
     auto* rect = go.GetComponent<RectTransform>();
     auto* canvas = go.GetComponent<Canvas>();
-    if (!rect || (canvas && !canvas->IsEnabled()))
+    if (!rect || (canvas && !canvas->IsEnabled()) || (canvas && !layerTop && canvas->overrideSorting))
         return;
     UiRect screen = rect->GetScreenRect();
     visit(go, *rect, screen, clip);
@@ -26,7 +27,7 @@ void Walk(GameObject& go, const UiRect& clip, const UiScreen::Visitor& visit) {
     if (auto* mask = go.GetComponent<RectMask>(); mask && mask->IsEnabled())
         inner = clip.Intersect(screen);
     for (Transform* child : go.GetTransform().Children())
-        Walk(*child->GetGameObject(), inner, visit);
+        Walk(*child->GetGameObject(), inner, visit, false);
 }
 
 } // namespace
@@ -58,10 +59,44 @@ std::vector<Canvas*> UiScreen::RootCanvases() const {
     return out;
 }
 
+std::vector<UiScreen::Layer> UiScreen::Layers() const {
+    const UiRect screen{0.0f, 0.0f, _screenSize.x, _screenSize.y};
+    std::vector<Layer> out;
+    for (const Ref<Canvas>& c : _canvases) {
+        if (!c || !c->IsActiveAndEnabled() || !c->IsLayer())
+            continue;
+        // A nested layer is shown when its tree is: every canvas above enabled,
+        // a canvas at the top. The masks above it still clip it.
+        UiRect clip = screen;
+        bool shown = true;
+        GameObject* top = c->GetGameObject();
+        auto* own = c->GetComponent<RectTransform>();
+        for (RectTransform* up = own ? own->ParentRect() : nullptr; up && shown; up = up->ParentRect()) {
+            top = up->GetGameObject();
+            if (auto* above = top->GetComponent<Canvas>(); above && !above->IsEnabled())
+                shown = false;
+            if (auto* mask = top->GetComponent<RectMask>(); mask && mask->IsEnabled())
+                clip = clip.Intersect(up->GetScreenRect());
+        }
+        if (shown && top->GetComponent<Canvas>())
+            out.push_back({c.Get(), clip});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Layer& a, const Layer& b) {
+        return a.canvas->sortOrder < b.canvas->sortOrder;
+    });
+    return out;
+}
+
+std::vector<Canvas*> UiScreen::CanvasLayers() const {
+    std::vector<Canvas*> out;
+    for (const Layer& layer : Layers())
+        out.push_back(layer.canvas);
+    return out;
+}
+
 void UiScreen::VisitShown(const Visitor& visit) const {
-    UiRect screen{0.0f, 0.0f, _screenSize.x, _screenSize.y};
-    for (Canvas* canvas : RootCanvases())
-        Walk(*canvas->GetGameObject(), screen, visit);
+    for (const Layer& layer : Layers())
+        Walk(*layer.canvas->GetGameObject(), layer.clip, visit, true);
 }
 
 std::vector<UiDrawItem> UiScreen::DrawList() const {

@@ -25,11 +25,16 @@ public:
     // Active root canvases, lowest sort order first (equal orders keep the
     // order in which they were enabled).
     std::vector<Canvas*> RootCanvases() const;
+    // The canvases drawn as layers, in draw order: the active root ones and
+    // the nested ones with overrideSorting whose tree is shown, sorted the
+    // same way.
+    std::vector<Canvas*> CanvasLayers() const;
 
-    // Every shown UI object in draw order (parents before children, earlier
-    // siblings first), with its screen rect and the clip of the masks above.
-    // Inactive objects, disabled canvases and objects without a
-    // RectTransform end their branch.
+    // Every shown UI object in draw order (layer by layer; in a layer parents
+    // before children, earlier siblings first), with its screen rect and the
+    // clip of the masks above, also those above a nested layer. Inactive
+    // objects, disabled canvases and objects without a RectTransform end
+    // their branch.
     using Visitor = std::function<void(GameObject& object, RectTransform& rect, const UiRect& screenRect,
                                        const UiRect& clip)>;
     void VisitShown(const Visitor& visit) const;
@@ -39,6 +44,12 @@ public:
     static UiScreen& Current();
 
 private:
+    struct Layer {
+        Canvas* canvas;
+        UiRect clip;
+    };
+    std::vector<Layer> Layers() const;
+
     glm::vec2 _screenSize{1280.0f, 720.0f};
     std::vector<Ref<Canvas>> _canvases;
 };

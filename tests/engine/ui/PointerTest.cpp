@@ -22,7 +22,19 @@ struct Pad : Behaviour, IPointerDownHandler, IPointerUpHandler, IDragHandler {
     static std::string Xy(glm::vec2 v) { return std::to_string(int(v.x)) + "," + std::to_string(int(v.y)); }
 };
 
-class PointerTest : public UiTest {};
+class PointerTest : public UiTest {
+public:
+    // A canvas of order 2 with button C, and below B's canvas a nested canvas
+    // of order 5 with button N, both over the pressed point.
+    void Popup(Button* b, bool overrideSorting) {
+        MakeButton("C", MakeCanvas("Top", 2), {150, 150});
+        GameObject* popup = MakeRect("popup", b->GetGameObject()->Parent(), {0, 0}, {1280, 720});
+        auto* canvas = popup->AddComponent<Canvas>();
+        canvas->overrideSorting = overrideSorting;
+        canvas->sortOrder = 5;
+        MakeButton("N", popup, {150, 150});
+    }
+};
 
 } // namespace
 
@@ -76,6 +88,12 @@ TEST_F(PointerTest, ClickReachesOnlyTheTopMostInteractableButton) {
              t.MakeButton("C", t.MakeCanvas("Low", -1), {150, 150});
          },
          {"B"}},
+        {"a nested canvas with overrideSorting above a higher canvas takes the press",
+         [](Button*, Button* b, PointerTest& t) { t.Popup(b, true); },
+         {"N"}},
+        {"a nested canvas without it stays below the higher canvas",
+         [](Button*, Button* b, PointerTest& t) { t.Popup(b, false); },
+         {"C"}},
         {"a mask clips its children out of reach",
          [](Button* a, Button* b, PointerTest& t) {
              GameObject* mask = t.MakeRect("mask", a->GetGameObject()->Parent(), {0, 0}, {120, 120});

@@ -1,5 +1,6 @@
 #include "UiTest.h"
 
+#include "engine/ui/RectMask.h"
 #include "engine/ui/UiScreen.h"
 
 using namespace engine;
@@ -138,4 +139,52 @@ TEST_F(RectLayoutTest, DrawListFollowsHierarchyAndCanvasOrderAndSkipsHiddenBranc
     for (const UiDrawItem& item : UiScreen::Current().DrawList())
         order.push_back(item.graphic->GetGameObject()->name);
     EXPECT_EQ(order, (std::vector<std::string>{"panel", "child", "b2", "f1"}));
+}
+
+TEST_F(RectLayoutTest, ANestedCanvasThatOverridesSortingIsALayerOfItsOwn) {
+    GameObject* low = MakeCanvas("Low", 1);
+    MakeImage("l1", low, {0, 0}, {10, 10});
+    GameObject* popup = MakeImage("popup", low, {100, 50}, {400, 300});
+    GameObject* mask = MakeRect("mask", low, {0, 0}, {300, 720});
+    mask->AddComponent<RectMask>();
+    GameObject* clipped = MakeRect("clipped", mask, {0, 0}, {1280, 720});
+    MakeImage("c1", clipped, {0, 0}, {1280, 720});
+    MakeImage("l2", low, {0, 0}, {10, 10});
+    GameObject* high = MakeCanvas("High", 2);
+    MakeImage("h1", high, {0, 0}, {10, 10});
+    MakeImage("p1", popup, {0, 0}, {10, 10});
+    auto* inner = popup->AddComponent<Canvas>();
+    inner->sortOrder = 5;
+    clipped->AddComponent<Canvas>()->sortOrder = 3;
+    const UiRect popupRect = popup->GetComponent<RectTransform>()->GetScreenRect();
+
+    auto order = [] {
+        std::vector<std::string> names;
+        for (const UiDrawItem& item : UiScreen::Current().DrawList())
+            names.push_back(item.graphic->GetGameObject()->name);
+        return names;
+    };
+    // Without the override a nested canvas stays in its parent's layer.
+    EXPECT_EQ(order(), (std::vector<std::string>{"l1", "popup", "p1", "c1", "l2", "h1"}));
+
+    inner->overrideSorting = true;
+    clipped->GetComponent<Canvas>()->overrideSorting = true;
+    EXPECT_EQ(order(), (std::vector<std::string>{"l1", "l2", "h1", "c1", "popup", "p1"}));
+    // Its rect and scale stay those of a child; the mask above it still clips it.
+    EXPECT_EQ(popup->GetComponent<RectTransform>()->GetScreenRect(), popupRect);
+    for (const UiDrawItem& item : UiScreen::Current().DrawList()) {
+        if (item.graphic->GetGameObject()->name == "c1") {
+            EXPECT_EQ(item.clip, (UiRect{0, 0, 300, 720}));
+        }
+    }
+
+    // An equal order keeps the order the canvases were enabled in; a hidden parent hides the layer.
+    inner->sortOrder = 2;
+    EXPECT_EQ(order(), (std::vector<std::string>{"l1", "l2", "h1", "popup", "p1", "c1"}));
+    high->GetComponent<Canvas>()->SetEnabled(false);
+    high->GetComponent<Canvas>()->SetEnabled(true);
+    EXPECT_EQ(order(), (std::vector<std::string>{"l1", "l2", "popup", "p1", "h1", "c1"}));
+    low->GetComponent<Canvas>()->SetEnabled(false);
+    EXPECT_EQ(order(), (std::vector<std::string>{"h1"}));
+    EXPECT_EQ(UiScreen::Current().CanvasLayers(), (std::vector<Canvas*>{high->GetComponent<Canvas>()}));
 }

@@ -1,0 +1,69 @@
+// The pause and result screens of the shipped gameplay scenes lie above the
+// task buttons of a level, which sit on a canvas of their own.
+
+#include "tests/game/core/ShippedLevelsFixture.h"
+
+#include "engine/ui/Graphic.h"
+
+using namespace game;
+
+namespace {
+
+using ResultScreensCoverTasksTest = testing_support::ShippedLevelsFixture;
+
+bool Within(engine::GameObject* go, const engine::GameObject* ancestor) {
+    for (; go; go = go->Parent())
+        if (go == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(ResultScreensCoverTasksTest, APressWhereATaskButtonSitsReachesTheScreenShownAboveIt) {
+    // Chapter 2's first six levels have task buttons, one level in each gameplay scene.
+    for (int level = 0; level < 6; ++level) {
+        GamePrefs::SetMode2UnlockLevel(10);
+        GamePrefs::SetCurrentMode(1);
+        GamePrefs::SetCurrentLevel(level);
+        const std::string scene = Catalogue(1, level).levelSceneName;
+        SCOPED_TRACE(scene + " chapter 2 level " + std::to_string(level + 1));
+        world.LoadScene(scene);
+        world.Step(1.0 / 60);
+        world.Step(1.0 / 60);
+        ASSERT_TRUE(Click("OkBtn"));
+        auto& events = engine::EventSystem::Current();
+        ASSERT_TRUE(world.RunUntil(
+            [&] {
+                auto b = events.FindButtonByName("Action1Btn");
+                return b && b->reachable;
+            },
+            3.0));
+        const glm::vec2 at = events.FindButtonByName("Action1Btn")->screenRect.Center();
+        GamePlayUIManager* ui = shared->gamePlayUIManager.Get();
+        GamePlayManager* manager = GamePlayManager::Instance.Get();
+        engine::GameObject* tasks = manager->currentLevel->GetGameObject();
+        engine::GameObject* step1 = Find(tasks, "Step1", true);
+        ASSERT_NE(step1, nullptr);
+
+        for (const std::string screen : {"Pause", "LevelComplete", "LevelFail"}) {
+            SCOPED_TRACE(screen);
+            if (screen == GamePrefs::LevelFail) {
+                manager->GameOver();
+                ASSERT_TRUE(world.RunUntil([&] { return ui->GetActiveMenu(screen); }, 1.0));
+            } else {
+                ui->SwitchMenu(screen);
+                world.Step(1.0 / 60);
+            }
+            engine::Graphic* hit = events.Raycast(at);
+            ASSERT_NE(hit, nullptr);
+            EXPECT_TRUE(Within(hit->GetGameObject(), ui->GetMenu(screen))) << hit->GetGameObject()->Path();
+            EXPECT_FALSE(events.FindButtonByName("Action1Btn")->reachable);
+            events.PointerDown(at.x, at.y);
+            events.PointerUp(at.x, at.y);
+            world.Step(1.0 / 60);
+            EXPECT_TRUE(step1->ActiveInHierarchy()) << "the task button took the press";
+            EXPECT_EQ(Find(tasks, "Step2", true), nullptr);
+        }
+    }
+}
