@@ -6,6 +6,7 @@
 #include "engine/core/Value.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,10 @@ public:
     // A new active root object in the active scene, or a child of parent.
     static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
     ~GameObject() override;
+
+    // Objects come from a pool of their own size.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     std::string name;
     int layer = 0;
@@ -63,7 +68,10 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent() const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    // In the order they were added (the transform is not among them).
+    std::span<const std::unique_ptr<Component>> Components() const {
+        return {ComponentData(), _componentCount};
+    }
 
     // Calls a registered method by name on every component that has it;
     // dropped silently where none accepts the value.
@@ -73,19 +81,34 @@ public:
 private:
     friend class World;
     friend class Scene;
-    GameObject() = default;
+    GameObject() : _one() {}
     Component* Adopt(std::unique_ptr<Component> component);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
+    // Components: one is held in place, more in an array of the next power
+    // of two, so that the count alone gives the capacity.
+    std::unique_ptr<Component>* ComponentData() { return _componentCount <= 1 ? &_one : _many; }
+    const std::unique_ptr<Component>* ComponentData() const { return _componentCount <= 1 ? &_one : _many; }
+    bool PushComponent(std::unique_ptr<Component> component);
+    std::unique_ptr<Component> TakeComponent(const Component* component);
+    void ClearComponents();
+
+    static constexpr size_t kMaxTags = 1u << 12;
+    static constexpr size_t kMaxComponents = UINT16_MAX;
+
+    uint16_t _tag : 12 = 0;
+    uint16_t _activeSelf : 1 = true;
+    uint16_t _activeInHierarchy : 1 = true;
+    uint16_t _template : 1 = false;
+    uint16_t _destroyed : 1 = false;
+    uint16_t _componentCount = 0;
     Transform _transform;
-    std::vector<std::unique_ptr<Component>> _components;
+    union {
+        std::unique_ptr<Component> _one;
+        std::unique_ptr<Component>* _many;
+    };
     Scene* _scene = nullptr;
-    uint16_t _tag = 0;
-    bool _activeSelf = true;
-    bool _activeInHierarchy = true;
-    bool _template = false;
-    bool _destroyed = false;
 };
 
 template <class T>
@@ -101,7 +124,7 @@ template <class T>
 T* GameObject::GetComponent() const {
     if constexpr (std::is_same_v<T, Transform>)
         return const_cast<Transform*>(&_transform);
-    for (auto& c : _components)
+    for (auto& c : Components())
         if (T* t = dynamic_cast<T*>(c.get()); t && t->IsAlive())
             return t;
     return nullptr;
@@ -109,7 +132,7 @@ T* GameObject::GetComponent() const {
 
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
-    for (auto& c : _components)
+    for (auto& c : Components())
         if (T* t = dynamic_cast<T*>(c.get()); t && t->IsAlive())
             out.push_back(t);
 }

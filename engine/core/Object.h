@@ -25,10 +25,21 @@ public:
 
 protected:
     friend class World;
+    friend class ObjectTable;
     void Kill() { ObjectTable::Kill(_handle); }
 
 private:
     Handle _handle;
 };
+
+inline Object* ObjectTable::Resolve(Handle handle) {
+    if (handle.index >= _count)
+        return nullptr;
+    uintptr_t s = At(handle.index);
+    if (s & kMark)
+        return nullptr;
+    auto* object = reinterpret_cast<Object*>(s);
+    return object->_handle.generation == handle.generation ? object : nullptr;
+}
 
 } // namespace engine

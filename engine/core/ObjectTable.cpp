@@ -1,51 +1,62 @@
 #include "engine/core/ObjectTable.h"
 
+#include "engine/core/Object.h"
+
+#include <new>
+
 namespace engine {
 
-std::vector<ObjectTable::Slot> ObjectTable::_slots;
+std::vector<std::unique_ptr<uintptr_t[]>> ObjectTable::_pages;
+uint32_t ObjectTable::_count = 0;
 uint32_t ObjectTable::_firstFree = 0;
 size_t ObjectTable::_live = 0;
 
 Handle ObjectTable::Register(Object* object) {
     uint32_t index;
+    uint32_t generation = 1;
     if (_firstFree != 0) {
         index = _firstFree;
-        _firstFree = _slots[index].nextFree;
+        uintptr_t mark = At(index);
+        _firstFree = NextOf(mark);
+        generation = GenerationOf(mark);
     } else {
-        if (_slots.empty())
-            _slots.emplace_back();
-        index = uint32_t(_slots.size());
-        _slots.emplace_back();
+        if (_count == 0) {
+            _pages.push_back(std::make_unique<uintptr_t[]>(kPageSize));
+            At(0) = Mark(0, 0, true);
+            _count = 1;
+        }
+        if (_count >= kMaxSlots)
+            throw std::bad_alloc();
+        if ((_count & (kPageSize - 1)) == 0)
+            _pages.push_back(std::make_unique<uintptr_t[]>(kPageSize));
+        index = _count++;
     }
-    Slot& s = _slots[index];
-    s.object = object;
-    s.nextFree = 0;
+    At(index) = reinterpret_cast<uintptr_t>(object);
     ++_live;
-    return {index, s.generation};
+    return {index, generation};
 }
 
 void ObjectTable::Kill(Handle handle) {
-    if (handle.index == 0 || handle.index >= _slots.size())
+    if (handle.index == 0 || handle.index >= _count)
         return;
-    Slot& s = _slots[handle.index];
-    if (s.generation != handle.generation)
+    uintptr_t& s = At(handle.index);
+    if ((s & kMark) || reinterpret_cast<Object*>(s)->_handle.generation != handle.generation)
         return;
-    s.object = nullptr;
-    ++s.generation;
+    s = Mark(handle.generation + 1, 0, true);
 }
 
 void ObjectTable::Release(Handle handle) {
-    if (handle.index == 0 || handle.index >= _slots.size())
+    if (handle.index == 0 || handle.index >= _count)
         return;
-    Slot& s = _slots[handle.index];
+    uintptr_t& s = At(handle.index);
     // A live handle is killed first; a killed one has generation + 1.
-    if (s.generation == handle.generation) {
-        s.object = nullptr;
-        ++s.generation;
-    } else if (s.generation != handle.generation + 1) {
+    if (!(s & kMark)) {
+        if (reinterpret_cast<Object*>(s)->_handle.generation != handle.generation)
+            return;
+    } else if (!(s & kKilled) || GenerationOf(s) != handle.generation + 1) {
         return;
     }
-    s.nextFree = _firstFree;
+    s = Mark(handle.generation + 1, _firstFree, false);
     _firstFree = handle.index;
     --_live;
 }

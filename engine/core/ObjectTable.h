@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -18,28 +19,38 @@ struct Handle {
 // Every live engine object has a slot here. Killing an object raises its
 // slot's generation at once, so every handle to it stops resolving; the slot
 // is reused (with the raised generation) once the object is freed.
+//
+// A slot is one word: a live object's address (its generation is the one in
+// the object's own handle), or an odd mark holding the generation the next
+// object gets, whether the slot is killed (still taken) and the free list's
+// link. Slots live in fixed pages, so growth never copies the table.
 class ObjectTable {
 public:
     static Handle Register(Object* object);
-    static void Kill(Handle handle);    // handles stop resolving; slot stays taken
-    static void Release(Handle handle); // slot becomes reusable
-    static Object* Resolve(Handle handle) {
-        if (handle.index >= _slots.size())
-            return nullptr;
-        const Slot& s = _slots[handle.index];
-        return s.generation == handle.generation ? s.object : nullptr;
-    }
+    static void Kill(Handle handle);       // handles stop resolving; slot stays taken
+    static void Release(Handle handle);    // slot becomes reusable
+    static Object* Resolve(Handle handle); // in Object.h: it reads the object's handle
     static size_t LiveCount() { return _live; }
 
 private:
-    struct Slot {
-        Object* object = nullptr;
-        uint32_t generation = 1;
-        uint32_t nextFree = 0;
-    };
-    static std::vector<Slot> _slots; // slot 0 stays empty
+    static constexpr uint32_t kPageBits = 10; // 1,024 slots of 8 bytes
+    static constexpr uint32_t kPageSize = 1u << kPageBits;
+    static constexpr uintptr_t kMark = 1, kKilled = 2;
+    static constexpr uint32_t kMaxSlots = 1u << 30; // the link has 30 bits
+
+    static uintptr_t Mark(uint32_t generation, uint32_t next, bool killed) {
+        return uintptr_t(generation) << 32 | uintptr_t(next) << 2 | (killed ? kKilled : 0) | kMark;
+    }
+    static uint32_t GenerationOf(uintptr_t mark) { return uint32_t(mark >> 32); }
+    static uint32_t NextOf(uintptr_t mark) { return uint32_t(mark >> 2) & (kMaxSlots - 1); }
+    static uintptr_t& At(uint32_t index) { return _pages[index >> kPageBits][index & (kPageSize - 1)]; }
+
+    static std::vector<std::unique_ptr<uintptr_t[]>> _pages;
+    static uint32_t _count; // slots in use or freed; slot 0 stays empty
     static uint32_t _firstFree;
     static size_t _live;
 };
+
+static_assert(sizeof(uintptr_t) == 8, "a slot packs a 32-bit generation beside its link");
 
 } // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/FramePool.h"
+#include "engine/core/SmallPool.h"
 
 #include <coroutine>
 #include <cstdint>
@@ -38,8 +38,8 @@ public:
         void return_void() {}
         void unhandled_exception();
 
-        static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
-        static void operator delete(void* frame, std::size_t size) { FramePool::Free(frame, size); }
+        static void* operator new(std::size_t size) { return SmallPool::Shared().Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) { SmallPool::Shared().Free(frame, size); }
     };
 
     // co_await on a routine runs it as a child and resumes when it ends.

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+const std::vector<Transform*> Transform::kNoChildren;
+
 glm::quat Transform::FromEuler(glm::vec3 degrees) {
     glm::vec3 r = glm::radians(degrees);
     glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
@@ -94,14 +96,14 @@ void Transform::LookAt(glm::vec3 worldTarget, glm::vec3 up) {
 size_t Transform::SiblingIndex() const {
     if (!_parent)
         return 0;
-    auto& c = _parent->_children;
+    auto& c = *_parent->_children;
     return size_t(std::find(c.begin(), c.end(), this) - c.begin());
 }
 
 void Transform::SetSiblingIndex(size_t index) {
     if (!_parent)
         return;
-    auto& c = _parent->_children;
+    auto& c = *_parent->_children;
     c.erase(std::find(c.begin(), c.end(), this));
     c.insert(c.begin() + std::min(index, c.size()), this);
 }
@@ -112,7 +114,7 @@ Transform* Transform::Find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* child : at->_children)
+        for (Transform* child : at->Children())
             if (child->GetName() == part) {
                 next = child;
                 break;
@@ -139,14 +141,16 @@ Transform* Transform::Root() {
 
 void Transform::Attach(Transform* parent, size_t index) {
     _parent = parent;
-    auto& c = parent->_children;
+    if (!parent->_children)
+        parent->_children = std::make_unique<std::vector<Transform*>>();
+    auto& c = *parent->_children;
     c.insert(c.begin() + std::min(index, c.size()), this);
 }
 
 void Transform::Detach() {
     if (!_parent)
         return;
-    auto& c = _parent->_children;
+    auto& c = *_parent->_children;
     c.erase(std::find(c.begin(), c.end(), this));
     _parent = nullptr;
 }

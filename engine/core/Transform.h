@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -51,9 +52,9 @@ public:
     Transform* Parent() const { return _parent; }
     // Keeps the world pose by default, as an editor drag would.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    size_t ChildCount() const { return _children.size(); }
-    Transform* GetChild(size_t index) const { return index < _children.size() ? _children[index] : nullptr; }
-    const std::vector<Transform*>& Children() const { return _children; }
+    size_t ChildCount() const { return _children ? _children->size() : 0; }
+    Transform* GetChild(size_t index) const { return index < ChildCount() ? (*_children)[index] : nullptr; }
+    const std::vector<Transform*>& Children() const { return _children ? *_children : kNoChildren; }
     size_t SiblingIndex() const;
     void SetSiblingIndex(size_t index);
     // A direct child by name, or a descendant by a path "A/B/C".
@@ -73,8 +74,11 @@ private:
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
+    static const std::vector<Transform*> kNoChildren;
+
     Transform* _parent = nullptr;
-    std::vector<Transform*> _children;
+    // Made for the first child: most objects have none.
+    std::unique_ptr<std::vector<Transform*>> _children;
 };
 
 } // namespace engine

@@ -281,7 +281,7 @@ void World::PropagateActive(GameObject& object, bool parentActive) {
     object._activeInHierarchy = now;
     // A waking component may add components to this object: walk a copy.
     std::vector<Ref<Behaviour>> behaviours;
-    for (auto& c : object._components)
+    for (auto& c : object.Components())
         if (auto* b = dynamic_cast<Behaviour*>(c.get()))
             behaviours.emplace_back(b);
     for (Ref<Behaviour>& ref : behaviours)
@@ -355,7 +355,7 @@ void World::MakeLive(GameObject& object, Scene* scene, bool parentActive) {
 
 void World::Wake(GameObject& object) {
     std::vector<Ref<Component>> components;
-    for (auto& c : object._components)
+    for (auto& c : object.Components())
         components.emplace_back(c.get());
     for (Ref<Component>& ref : components)
         if (Component* c = ref.Get())
@@ -453,7 +453,7 @@ void World::Destroy(Object* object, float delaySeconds) {
 
 void World::MarkDestroyed(GameObject& object) {
     object._destroyed = true;
-    for (auto& c : object._components) {
+    for (auto& c : object.Components()) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             _routines.StopAll(*b);
             RemoveFromLists(*b);
@@ -469,7 +469,7 @@ void World::MarkDestroyed(GameObject& object) {
 // ---- end of frame -----------------------------------------------------------
 
 void World::NotifyDestroyed(GameObject& object) {
-    for (auto& c : object._components)
+    for (auto& c : object.Components())
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             _routines.StopAll(*b);
             if (b->_live) {
@@ -516,10 +516,7 @@ void World::FreeDestroyed() {
                 _routines.StopAll(*b);
                 _delayed->Cancel(*b, nullptr);
             }
-            auto& list = go->_components;
-            auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
-            if (it != list.end())
-                list.erase(it);
+            go->TakeComponent(c); // freed here
         }
         std::vector<GameObject*> objects;
         objects.swap(_destroyedObjects);
