@@ -6,7 +6,7 @@
 
 namespace engine {
 
-std::vector<std::unique_ptr<uintptr_t[]>> ObjectTable::_pages;
+uintptr_t* ObjectTable::_pages[kMaxPages] = {};
 uint32_t ObjectTable::_count = 0;
 uint32_t ObjectTable::_firstFree = 0;
 size_t ObjectTable::_live = 0;
@@ -21,14 +21,14 @@ Handle ObjectTable::Register(Object* object) {
         generation = GenerationOf(mark);
     } else {
         if (_count == 0) {
-            _pages.push_back(std::make_unique<uintptr_t[]>(kPageSize));
+            _pages[0] = new uintptr_t[kPageSize];
             At(0) = Mark(0, 0, true);
             _count = 1;
         }
         if (_count >= kMaxSlots)
             throw std::bad_alloc();
         if ((_count & (kPageSize - 1)) == 0)
-            _pages.push_back(std::make_unique<uintptr_t[]>(kPageSize));
+            _pages[_count >> kPageBits] = new uintptr_t[kPageSize];
         index = _count++;
     }
     At(index) = reinterpret_cast<uintptr_t>(object);

@@ -35,8 +35,9 @@ public:
 private:
     static constexpr uint32_t kPageBits = 10; // 1,024 slots of 8 bytes
     static constexpr uint32_t kPageSize = 1u << kPageBits;
+    static constexpr uint32_t kMaxSlots = 1u << 26;
+    static constexpr uint32_t kMaxPages = kMaxSlots >> kPageBits;
     static constexpr uintptr_t kMark = 1, kKilled = 2;
-    static constexpr uint32_t kMaxSlots = 1u << 30; // the link has 30 bits
 
     static uintptr_t Mark(uint32_t generation, uint32_t next, bool killed) {
         return uintptr_t(generation) << 32 | uintptr_t(next) << 2 | (killed ? kKilled : 0) | kMark;
@@ -45,7 +46,9 @@ private:
     static uint32_t NextOf(uintptr_t mark) { return uint32_t(mark >> 2) & (kMaxSlots - 1); }
     static uintptr_t& At(uint32_t index) { return _pages[index >> kPageBits][index & (kPageSize - 1)]; }
 
-    static std::vector<std::unique_ptr<uintptr_t[]>> _pages;
+    // Pages are made as the table grows and live as long as the process, so
+    // objects freed during exit still find their slots.
+    static uintptr_t* _pages[kMaxPages];
     static uint32_t _count; // slots in use or freed; slot 0 stays empty
     static uint32_t _firstFree;
     static size_t _live;
