@@ -492,6 +492,52 @@ void BM_Primitives200(benchmark::State& state) {
     MeasureFrames(state, s);
 }
 
+// A level list as the menus draw it, over no 3D scene: a backdrop, a heading
+// and 48 buttons of 8 x 6, each an image with its own label.
+void BM_UiGrid48(benchmark::State& state) {
+    Session s;
+    if (!s.Open()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    auto fill = [](engine::RectTransform* r) {
+        r->anchorMin = {0, 0};
+        r->anchorMax = {1, 1};
+        r->sizeDelta = {0, 0};
+    };
+    engine::GameObject* backdrop = engine::GameObject::Create("Backdrop", canvas);
+    fill(backdrop->AddComponent<engine::RectTransform>());
+    backdrop->AddComponent<engine::Image>()->color = {0.2f, 0.3f, 0.5f, 1};
+    engine::GameObject* heading = engine::GameObject::Create("Heading", canvas);
+    auto* hr = heading->AddComponent<engine::RectTransform>();
+    hr->anchorMin = {0, 1};
+    hr->anchorMax = {1, 1};
+    hr->pivot = {0.5f, 1};
+    hr->sizeDelta = {0, 80};
+    auto* text = heading->AddComponent<engine::Text>();
+    text->text = "Level Selection 关卡选择";
+    text->fontSize = 48;
+    text->alignment = engine::Text::Alignment::MiddleCenter;
+    for (int i = 0; i < 48; ++i) {
+        engine::GameObject* button = engine::GameObject::Create("Level", canvas);
+        auto* br = button->AddComponent<engine::RectTransform>();
+        br->anchoredPosition = {float(i % 8) * 150 - 525, 200 - float(i / 8) * 90};
+        br->sizeDelta = {140, 80};
+        button->AddComponent<engine::Image>()->color = {0.9f, 0.6f, 0.1f, 1};
+        button->AddComponent<engine::Button>();
+        engine::GameObject* label = engine::GameObject::Create("Label", button);
+        fill(label->AddComponent<engine::RectTransform>());
+        auto* lt = label->AddComponent<engine::Text>();
+        lt->text = "Level " + std::to_string(i + 1);
+        lt->fontSize = 28;
+        lt->alignment = engine::Text::Alignment::MiddleCenter;
+    }
+    MeasureFrames(state, s);
+}
+
 } // namespace
 
 BENCHMARK(BM_StartToMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -527,6 +573,7 @@ BENCHMARK_CAPTURE(BM_SceneFrame, SchoolExterior, kScenes[5])
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Primitives200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiGrid48)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Last: what the offscreen driver does to memory when nothing finishes the frames.
 BENCHMARK(BM_ResidentAfterLevel)
     ->ArgName("finish")

@@ -9,6 +9,13 @@
 #include <epoxy/gl.h>
 
 namespace engine {
+namespace {
+
+// Free pixels around each string, and the side of the white block in each page's corner.
+constexpr int kGap = 1;
+constexpr int kWhite = 4;
+
+} // namespace
 
 TextCache::TextCache() {
     _ttfReady = TTF_Init() == 0;
@@ -17,9 +24,14 @@ TextCache::TextCache() {
 }
 
 TextCache::~TextCache() {
-    if (Window::HasCurrentContext())
+    if (Window::HasCurrentContext()) {
         for (auto& [key, r] : _strings)
-            glDeleteTextures(1, &r.texture);
+            if (r.page < 0)
+                glDeleteTextures(1, &r.texture);
+        for (Page& page : _pages)
+            if (page.texture)
+                glDeleteTextures(1, &page.texture);
+    }
     for (auto& [key, font] : _fonts)
         if (font)
             TTF_CloseFont(font);
@@ -101,28 +113,138 @@ const TextCache::Rendered* TextCache::Get(const std::string& fontFile, int pixel
     r.width = rgba->w;
     r.height = rgba->h;
     r.lastUsed = _frame;
-    glGenTextures(1, &r.texture);
-    glBindTexture(GL_TEXTURE_2D, r.texture);
+    int x = 0, y = 0;
+    bool placed = Place(r.width, r.height, r.page, x, y);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.width, r.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    if (placed) {
+        Page& page = _pages[size_t(r.page)];
+        ++page.live;
+        r.texture = page.texture;
+        r.uv = {float(x) / kPageWidth, float(y) / kPageHeight, float(x + r.width) / kPageWidth,
+                float(y + r.height) / kPageHeight};
+        glBindTexture(GL_TEXTURE_2D, r.texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    } else {
+        glGenTextures(1, &r.texture);
+        glBindTexture(GL_TEXTURE_2D, r.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.width, r.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba->pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     SDL_FreeSurface(rgba);
     return &_strings.emplace(std::move(key), r).first->second;
+}
+
+bool TextCache::MakePage(Page& page) {
+    // Transparent, with the white block in the top-left corner. Strings are
+    // drawn pixel for pixel, so the nearest texel is the exact one.
+    std::vector<uint8_t> clear(size_t(kPageWidth) * kPageHeight * 4, 0);
+    for (int row = 0; row < kWhite; ++row)
+        std::fill_n(clear.begin() + ptrdiff_t(row) * kPageWidth * 4, kWhite * 4, uint8_t(255));
+    glGenTextures(1, &page.texture);
+    if (!page.texture)
+        return false;
+    glBindTexture(GL_TEXTURE_2D, page.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageWidth, kPageHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 clear.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    Empty(page);
+    return true;
+}
+
+void TextCache::Empty(Page& page) {
+    page.x = kWhite + kGap;
+    page.y = 0;
+    page.shelf = kWhite;
+    page.live = 0;
+}
+
+bool TextCache::Place(int width, int height, int& index, int& x, int& y) {
+    if (width + kGap > kPageWidth || height + kGap > kPageHeight - kWhite - kGap)
+        return false;
+    for (size_t i = 0;; ++i) {
+        if (i == _pages.size()) {
+            if (_pages.size() >= size_t(kMaxPages))
+                return false;
+            _pages.emplace_back();
+        }
+        Page& page = _pages[i];
+        if (!page.texture && !MakePage(page))
+            return false;
+        // On along the current shelf, or a new shelf below it.
+        int px = page.x, py = page.y, shelf = page.shelf;
+        if (px + width > kPageWidth) {
+            px = 0;
+            py += shelf + kGap;
+            shelf = 0;
+        }
+        if (py + height > kPageHeight)
+            continue;
+        page.x = px + width + kGap;
+        page.y = py;
+        page.shelf = std::max(shelf, height);
+        index = int(i);
+        x = px;
+        y = py;
+        return true;
+    }
+}
+
+bool TextCache::IsPage(unsigned texture) const {
+    return texture && std::any_of(_pages.begin(), _pages.end(),
+                                  [texture](const Page& p) { return p.texture == texture; });
+}
+
+unsigned TextCache::FirstPage() {
+    if (_pages.empty())
+        _pages.emplace_back();
+    if (!_pages[0].texture)
+        MakePage(_pages[0]);
+    return _pages[0].texture;
+}
+
+glm::vec4 TextCache::WhiteUv() {
+    float u = (kWhite * 0.5f) / kPageWidth, v = (kWhite * 0.5f) / kPageHeight;
+    return {u, v, u, v};
+}
+
+size_t TextCache::PageCount() const {
+    return size_t(std::count_if(_pages.begin(), _pages.end(), [](const Page& p) { return p.texture != 0; }));
 }
 
 void TextCache::EndFrame() {
     ++_frame;
     for (auto it = _strings.begin(); it != _strings.end();) {
         if (_frame - it->second.lastUsed > kKeepFrames) {
-            glDeleteTextures(1, &it->second.texture);
+            if (it->second.page >= 0)
+                --_pages[size_t(it->second.page)].live;
+            else
+                glDeleteTextures(1, &it->second.texture);
             it = _strings.erase(it);
         } else {
             ++it;
+        }
+    }
+    // A page whose strings are all gone starts over; the first one stays for its white block.
+    for (size_t i = 0; i < _pages.size(); ++i) {
+        Page& page = _pages[i];
+        if (!page.texture || page.live > 0)
+            continue;
+        if (i == 0) {
+            Empty(page);
+        } else {
+            glDeleteTextures(1, &page.texture);
+            page = {};
         }
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -14,11 +16,17 @@ namespace engine {
 // is drawn; strings not drawn for a while are freed. Fonts open once per
 // size; a font that cannot be opened is logged once and the default one is
 // used instead (the default one is a CJK-capable TrueType collection).
+// Strings share atlas pages, so that the UI draws many with one call; each
+// page also holds a white block where plain colours are sampled. A string
+// too big for a page has a texture of its own.
 class TextCache {
 public:
     static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
     // Frames a string may go undrawn before its texture is freed.
     static constexpr uint64_t kKeepFrames = 120;
+    static constexpr int kPageWidth = 1024;
+    static constexpr int kPageHeight = 512;
+    static constexpr int kMaxPages = 8;
 
     enum class Align { Left, Center, Right };
     struct Rendered {
@@ -26,6 +34,9 @@ public:
         int width = 0;
         int height = 0;
         uint64_t lastUsed = 0;
+        // Its corners in the texture (u0, v0, u1, v1), top row at v0.
+        glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
+        int page = -1; // -1: a texture of its own
     };
 
     TextCache();
@@ -45,7 +56,24 @@ public:
     void EndFrame();
     size_t Count() const { return _strings.size(); }
 
+    // Whether a texture is one of the atlas pages.
+    bool IsPage(unsigned texture) const;
+    // The texture of the first page (made when needed), to sample white in; 0 without GL.
+    unsigned FirstPage();
+    // Texture corners inside every page's white block.
+    static glm::vec4 WhiteUv();
+    size_t PageCount() const;
+
 private:
+    struct Page {
+        unsigned texture = 0;
+        int x = 0, y = 0, shelf = 0; // the free end of the current shelf and its height
+        int live = 0;                // strings held
+    };
+    // A spot of that size in some page; false when none has room.
+    bool Place(int width, int height, int& page, int& x, int& y);
+    bool MakePage(Page& page);
+    static void Empty(Page& page);
     TTF_Font* Font(const std::string& file, int pixelSize);
     TTF_Font* FontOrDefault(const std::string& file, int pixelSize);
 
@@ -54,6 +82,7 @@ private:
     std::unordered_map<std::string, TTF_Font*> _fonts;
     std::unordered_set<std::string> _badFonts;
     std::unordered_map<std::string, Rendered> _strings;
+    std::vector<Page> _pages;
     uint64_t _frame = 0;
 };
 

@@ -18,7 +18,10 @@ class TextureCache;
 
 // The UI over the 3D picture: every shown graphic of the active canvases in
 // draw order (images with their fill, texts), clipped by their masks, then
-// the toast over everything.
+// the toast over everything. Quads are batched in draw order into one vertex
+// buffer and draw call; each quad carries its colour, and texts and plain
+// colours share the text pages, so a batch ends only where the texture or
+// the clip changes, and at a partial radial fill.
 class UiPass {
 public:
     UiPass() = default;
@@ -39,21 +42,38 @@ private:
         float amount = 1.0f;
         bool clockwise = true;
     };
-    void DrawImage(Image& image, const UiRect& rect, TextureCache& textures);
+    struct Vertex {
+        float x, y, u, v;
+        float r, g, b, a;
+    };
+    struct Scissor {
+        int x = 0, y = 0, width = 0, height = 0;
+        friend bool operator==(const Scissor&, const Scissor&) = default;
+    };
+    void DrawImage(Image& image, const UiRect& rect, TextureCache& textures, TextCache& texts);
     void DrawText(Text& text, const UiRect& rect, TextCache& texts);
     void DrawToast(const std::string& toast, TextureCache& textures, TextCache& texts);
     void Clip(const UiRect& clip);
-    // A rect in screen pixels with texture corners uv (u0, v0, u1, v1).
-    void Quad(const UiRect& rect, glm::vec4 uv, const Color& color);
-    void Quad(const UiRect& rect, glm::vec4 uv, const Color& color, const Radial& radial);
+    // A rect in screen pixels with texture corners uv (u0, v0, u1, v1), sampling a GL texture.
+    void Quad(const UiRect& rect, glm::vec4 uv, const Color& color, unsigned texture);
+    void Quad(const UiRect& rect, glm::vec4 uv, const Color& color, const Radial& radial, unsigned texture);
+    // Draws the quads gathered so far with one call.
+    void Flush();
 
     ShaderProgram _program;
     unsigned _vao = 0;
     unsigned _vbo = 0;
+    unsigned _ibo = 0;
+    size_t _indexQuads = 0;
     glm::ivec2 _size{0};
     int _calls = 0;
+    Scissor _clip;
+    // The batch being gathered: its quads, clip and texture.
+    std::vector<Vertex> _vertices;
+    Scissor _batchClip;
+    unsigned _batchTexture = 0;
     struct {
-        int screen, color, texture, radial, center, origin, amount, clockwise;
+        int screen, texture, radial, center, origin, amount, clockwise;
     } _u{};
 };
 

@@ -265,3 +265,72 @@ TEST_F(UiRenderTest, SpritesLoadFromContentAndBrokenOnesAreLoggedAndDrawnPlain) 
     image->picture = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{0, 255, 0, 255});
     EXPECT_TRUE(Near(At(*Frame(), 50, kHeight - 50), {0, 255, 0}));
 }
+
+TEST_F(UiRenderTest, QuadsBatchInDrawOrderUntilTheTextureOrTheClipChanges) {
+    GameObject* canvas = MakeCanvas();
+    Frame();
+    ASSERT_EQ(renderer->DrawCalls(), 0);
+
+    // Plain images and texts in turn, each text over the image before it: one call.
+    for (int i = 0; i < 5; ++i) {
+        MakeImage(canvas, {float(i) * 60, 0}, {50, 50}, {1, 0, 0, 1});
+        Text* label = MakeText(canvas, std::to_string(i), 30);
+        label->GetRectTransform()->anchoredPosition = {float(i) * 60, 0};
+        label->GetRectTransform()->sizeDelta = {50, 50};
+    }
+    // A blue image drawn later covers the right half of the last label.
+    MakeImage(canvas, {265, 0}, {25, 50}, {0, 0, 1, 1});
+    auto shot = Frame();
+    EXPECT_EQ(renderer->DrawCalls(), 1);
+    Rgb red{255, 0, 0}, blue{0, 0, 255};
+    EXPECT_GT(Count(*shot, red, 240, kHeight - 50, 265, kHeight), 10) << "the label shows over its image";
+    EXPECT_EQ(Count(*shot, blue, 265, kHeight - 50, 290, kHeight), 0) << "the later image covers the label";
+
+    // A masked group is a batch of its own, as is what follows it.
+    GameObject* mask = MakeRect(canvas, {0, 100}, {100, 100});
+    mask->AddComponent<RectMask>();
+    MakeImage(mask, {0, 0}, {200, 200}, {0, 1, 0, 1});
+    MakeImage(mask, {10, 10}, {20, 20}, {0, 0, 1, 1});
+    MakeImage(canvas, {200, 100}, {20, 20}, {1, 1, 1, 1});
+    shot = Frame();
+    EXPECT_EQ(renderer->DrawCalls(), 3);
+    EXPECT_EQ(Count(*shot, kBlack, 100, kHeight - 200, 200, kHeight - 100), 0) << "the mask clips";
+
+    // A picture of its own and a partial radial fill each break the batch.
+    Image* picture = MakeImage(canvas, {250, 100}, {20, 20});
+    picture->picture = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{0, 255, 255, 255});
+    MakeText(canvas, "after the picture", 20);
+    EXPECT_EQ((Frame(), renderer->DrawCalls()), 5);
+    Image* dial = MakeImage(canvas, {250, 150}, {40, 40});
+    dial->imageType = Image::Type::Filled;
+    dial->fillMethod = Image::FillMethod::Radial360;
+    dial->SetFillAmount(0.25f);
+    MakeImage(canvas, {0, 150}, {10, 10});
+    shot = Frame();
+    EXPECT_EQ(renderer->DrawCalls(), 7) << "the dial alone, then the image after it";
+    EXPECT_TRUE(Near(At(*shot, 260, kHeight - 110), {0, 255, 255}));
+    EXPECT_NEAR(Count(*shot, kBlack, 250, kHeight - 190, 290, kHeight - 150), 20 * 20, 40) << "a quarter";
+    EXPECT_GT(Count(*shot, kBlack, 10, kHeight - 160, 310, kHeight - 80), 50) << "the text before the dial";
+}
+
+TEST_F(UiRenderTest, TextPagesFillUpAndAreFreedWhenTheirStringsAre) {
+    TextCache& texts = renderer->Texts();
+    ASSERT_EQ(texts.PageCount(), 0u);
+    std::set<unsigned> pages;
+    for (int i = 0; i < 400 && pages.size() < 2; ++i) {
+        const TextCache::Rendered* r =
+            texts.Get({}, 40, 0, TextCache::Align::Left, "string " + std::to_string(i));
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(texts.IsPage(r->texture));
+        pages.insert(r->texture);
+    }
+    EXPECT_EQ(texts.PageCount(), 2u);
+    // Too big for a page: a texture of its own.
+    const TextCache::Rendered* big = texts.Get({}, 300, 0, TextCache::Align::Left, "big big big");
+    ASSERT_NE(big, nullptr);
+    EXPECT_FALSE(texts.IsPage(big->texture));
+    for (uint64_t i = 0; i <= TextCache::kKeepFrames; ++i)
+        texts.EndFrame();
+    EXPECT_EQ(texts.Count(), 0u);
+    EXPECT_EQ(texts.PageCount(), 1u) << "the first page stays for its white block";
+}
