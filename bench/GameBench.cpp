@@ -440,6 +440,40 @@ void BM_ResidentAfterLevel(benchmark::State& state) {
 
 // 200 lit primitives in a grid before a camera, under a canvas with a heading
 // and a button.
+// A heading across the top of the canvas, as the menus show one.
+void AddHeading(engine::GameObject* canvas) {
+    engine::GameObject* heading = engine::GameObject::Create("Heading", canvas);
+    auto* hr = heading->AddComponent<engine::RectTransform>();
+    hr->anchorMin = {0, 1};
+    hr->anchorMax = {1, 1};
+    hr->pivot = {0.5f, 1};
+    hr->sizeDelta = {0, 80};
+    auto* text = heading->AddComponent<engine::Text>();
+    text->text = "Level Selection 关卡选择";
+    text->fontSize = 48;
+    text->alignment = engine::Text::Alignment::MiddleCenter;
+}
+
+// A button of one colour with a centred label filling it.
+void AddButton(engine::GameObject* canvas, const std::string& name, glm::vec2 at, glm::vec2 size,
+               const std::string& label, int fontSize) {
+    engine::GameObject* button = engine::GameObject::Create(name, canvas);
+    auto* br = button->AddComponent<engine::RectTransform>();
+    br->anchoredPosition = at;
+    br->sizeDelta = size;
+    button->AddComponent<engine::Image>()->color = {0.9f, 0.6f, 0.1f, 1};
+    button->AddComponent<engine::Button>();
+    engine::GameObject* text = engine::GameObject::Create("Label", button);
+    auto* lr = text->AddComponent<engine::RectTransform>();
+    lr->anchorMin = {0, 0};
+    lr->anchorMax = {1, 1};
+    lr->sizeDelta = {0, 0};
+    auto* lt = text->AddComponent<engine::Text>();
+    lt->text = label;
+    lt->fontSize = fontSize;
+    lt->alignment = engine::Text::Alignment::MiddleCenter;
+}
+
 void BM_Primitives200(benchmark::State& state) {
     Session s;
     if (!s.Open()) {
@@ -465,30 +499,8 @@ void BM_Primitives200(benchmark::State& state) {
     engine::GameObject* canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::RectTransform>();
     canvas->AddComponent<engine::Canvas>();
-    engine::GameObject* heading = engine::GameObject::Create("Heading", canvas);
-    auto* hr = heading->AddComponent<engine::RectTransform>();
-    hr->anchorMin = {0, 1};
-    hr->anchorMax = {1, 1};
-    hr->pivot = {0.5f, 1};
-    hr->sizeDelta = {0, 80};
-    auto* text = heading->AddComponent<engine::Text>();
-    text->text = "Level Selection 关卡选择";
-    text->fontSize = 48;
-    text->alignment = engine::Text::Alignment::MiddleCenter;
-    engine::GameObject* button = engine::GameObject::Create("Play", canvas);
-    auto* br = button->AddComponent<engine::RectTransform>();
-    br->anchoredPosition = {0, -250};
-    br->sizeDelta = {320, 90};
-    button->AddComponent<engine::Image>()->color = {0.9f, 0.6f, 0.1f, 1};
-    button->AddComponent<engine::Button>();
-    engine::GameObject* label = engine::GameObject::Create("Label", button);
-    auto* lr = label->AddComponent<engine::RectTransform>();
-    lr->anchorMin = {0, 0};
-    lr->anchorMax = {1, 1};
-    lr->sizeDelta = {0, 0};
-    auto* lt = label->AddComponent<engine::Text>();
-    lt->text = "Play";
-    lt->alignment = engine::Text::Alignment::MiddleCenter;
+    AddHeading(canvas);
+    AddButton(canvas, "Play", {0, -250}, {320, 90}, "Play", 32);
     MeasureFrames(state, s);
 }
 
@@ -503,38 +515,16 @@ void BM_UiGrid48(benchmark::State& state) {
     engine::GameObject* canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::RectTransform>();
     canvas->AddComponent<engine::Canvas>();
-    auto fill = [](engine::RectTransform* r) {
-        r->anchorMin = {0, 0};
-        r->anchorMax = {1, 1};
-        r->sizeDelta = {0, 0};
-    };
     engine::GameObject* backdrop = engine::GameObject::Create("Backdrop", canvas);
-    fill(backdrop->AddComponent<engine::RectTransform>());
+    auto* fill = backdrop->AddComponent<engine::RectTransform>();
+    fill->anchorMin = {0, 0};
+    fill->anchorMax = {1, 1};
+    fill->sizeDelta = {0, 0};
     backdrop->AddComponent<engine::Image>()->color = {0.2f, 0.3f, 0.5f, 1};
-    engine::GameObject* heading = engine::GameObject::Create("Heading", canvas);
-    auto* hr = heading->AddComponent<engine::RectTransform>();
-    hr->anchorMin = {0, 1};
-    hr->anchorMax = {1, 1};
-    hr->pivot = {0.5f, 1};
-    hr->sizeDelta = {0, 80};
-    auto* text = heading->AddComponent<engine::Text>();
-    text->text = "Level Selection 关卡选择";
-    text->fontSize = 48;
-    text->alignment = engine::Text::Alignment::MiddleCenter;
-    for (int i = 0; i < 48; ++i) {
-        engine::GameObject* button = engine::GameObject::Create("Level", canvas);
-        auto* br = button->AddComponent<engine::RectTransform>();
-        br->anchoredPosition = {float(i % 8) * 150 - 525, 200 - float(i / 8) * 90};
-        br->sizeDelta = {140, 80};
-        button->AddComponent<engine::Image>()->color = {0.9f, 0.6f, 0.1f, 1};
-        button->AddComponent<engine::Button>();
-        engine::GameObject* label = engine::GameObject::Create("Label", button);
-        fill(label->AddComponent<engine::RectTransform>());
-        auto* lt = label->AddComponent<engine::Text>();
-        lt->text = "Level " + std::to_string(i + 1);
-        lt->fontSize = 28;
-        lt->alignment = engine::Text::Alignment::MiddleCenter;
-    }
+    AddHeading(canvas);
+    for (int i = 0; i < 48; ++i)
+        AddButton(canvas, "Level", {float(i % 8) * 150 - 525, 200 - float(i / 8) * 90}, {140, 80},
+                  "Level " + std::to_string(i + 1), 28);
     MeasureFrames(state, s);
 }
 
