@@ -1,0 +1,118 @@
+// Which body or controller each collider belongs to, its broadphase group and
+// the filter that keeps parts of one owner and ignored layers apart.
+#include "engine/physics/BulletWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/MeshCollider.h"
+
+namespace engine {
+
+bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    GameObject* oa = OwnerOf(a);
+    if (oa && oa == OwnerOf(b))
+        return false; // parts of one body or controller
+    return !Ignored(LayerOf(a), LayerOf(b));
+}
+
+void PhysicsWorld::Impl::AddObject(ColliderEntry& e) {
+    world.addCollisionObject(e.object.get(), e.group, kMaskOf[e.group]);
+}
+
+void PhysicsWorld::Impl::Detach(ColliderEntry& e) {
+    if (e.body) {
+        auto& m = e.body->members;
+        m.erase(std::remove(m.begin(), m.end(), &e), m.end());
+        e.body->dirty = true;
+        e.body = nullptr;
+    }
+    if (e.object) {
+        if (e.object->getBroadphaseHandle())
+            world.removeCollisionObject(e.object.get());
+        e.object.reset();
+    }
+    e.assigned = false;
+}
+
+// Which body or controller a collider belongs to, from the live hierarchy.
+void PhysicsWorld::Impl::Resolve(const Collider& c, BodyEntry*& body, GameObject*& owner, bool& character) {
+    body = nullptr;
+    owner = nullptr;
+    character = false;
+    if (dynamic_cast<const CharacterController*>(&c)) {
+        owner = c.GetGameObject();
+        character = true;
+        return;
+    }
+    for (const Transform* t = &c.GetTransform(); t; t = t->Parent()) {
+        GameObject* go = t->GetGameObject();
+        for (auto& comp : go->Components()) {
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->IsActiveAndEnabled()) {
+                auto it = bodyOf.find(rb);
+                if (it != bodyOf.end()) {
+                    body = it->second;
+                    owner = go;
+                    return;
+                }
+            }
+            if (auto* cc = dynamic_cast<CharacterController*>(comp.get()); cc && cc->IsActiveAndEnabled()) {
+                owner = go;
+                character = true;
+                return;
+            }
+        }
+    }
+}
+
+void PhysicsWorld::Impl::Assign(ColliderEntry& e) {
+    BodyEntry* body;
+    GameObject* owner;
+    bool underCharacter;
+    Resolve(*e.collider, body, owner, underCharacter);
+    bool member = body && !e.collider->isTrigger && !e.character;
+    int group = e.character || underCharacter ? kCharacter
+                : body                        ? kMoving
+                : e.collider->isTrigger       ? kStaticTrigger
+                                              : kStaticSolid;
+    ShapeKey key = KeyOf(*e.collider, e.collider->GetTransform().LossyScale());
+    bool same = e.assigned && e.owner == owner && e.group == group && (member ? e.body == body : !e.body) &&
+                key == e.key;
+    if (same)
+        return;
+    Detach(e);
+    e.owner = owner;
+    e.group = group;
+    if (!(key == e.key) || !e.shape) {
+        e.key = key;
+        e.shape = MakeShape(key, *e.collider);
+        if (key.mesh < 0 && dynamic_cast<const MeshCollider*>(e.collider))
+            Log::Error("MeshCollider on {} has no MeshRenderer: it is a unit box", e.collider->GetName());
+    }
+    if (member) {
+        e.body = body;
+        body->members.push_back(&e);
+        body->dirty = true;
+    } else {
+        e.object = std::make_unique<btCollisionObject>();
+        e.object->setCollisionShape(e.shape.get());
+        e.object->setUserPointer(&e);
+        e.object->setUserIndex(kColliderTag);
+        int flags = 0;
+        if (e.collider->isTrigger)
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        flags |= group == kStaticSolid || group == kStaticTrigger ? btCollisionObject::CF_STATIC_OBJECT
+                                                                  : btCollisionObject::CF_KINEMATIC_OBJECT;
+        e.object->setCollisionFlags(flags);
+        e.object->setActivationState(DISABLE_DEACTIVATION);
+        e.object->setWorldTransform(WorldPoseOf(e));
+        AddObject(e);
+    }
+    e.assigned = true;
+}
+
+} // namespace engine
