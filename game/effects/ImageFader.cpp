@@ -55,18 +55,20 @@ void ImageFader::SetOpacity(float alpha) {
         image->color = engine::Color{0.0f, 0.0f, 0.0f, alpha};
 }
 
-engine::Routine ImageFader::DelayForFadeIn() {
+// The opacity climbs from 0 by fadeRate per second, one step a frame, and
+// stops at the last value not above 1 (it ends without a further write).
+engine::Routine ImageFader::RampUp() {
     float i = 0.0f;
     SetOpacity(i);
     co_await engine::NextFrame{};
-    // Ends without a further write: the screen keeps the last opacity not above 1.
     while ((i += fadeRate * engine::Time::DeltaTime()) <= 1.0f) {
         SetOpacity(i);
         co_await engine::NextFrame{};
     }
 }
 
-engine::Routine ImageFader::DelayForFadeOut() {
+// The same from 1 down, stopping at the last value not below 0.
+engine::Routine ImageFader::RampDown() {
     float i = 1.0f;
     SetOpacity(i);
     co_await engine::NextFrame{};
@@ -74,27 +76,23 @@ engine::Routine ImageFader::DelayForFadeOut() {
         SetOpacity(i);
         co_await engine::NextFrame{};
     }
+}
+
+engine::Routine ImageFader::DelayForFadeIn() {
+    co_await RampUp();
+}
+
+engine::Routine ImageFader::DelayForFadeOut() {
+    co_await RampDown();
     co_await engine::WaitForSeconds{1.0f};
     GetGameObject()->SetActive(false);
 }
 
 engine::Routine ImageFader::DelayForFadeInOut(float waitTime) {
-    float i = 0.0f;
-    SetOpacity(i);
-    co_await engine::NextFrame{};
-    while ((i += fadeRate * engine::Time::DeltaTime()) <= 1.0f) {
-        SetOpacity(i);
-        co_await engine::NextFrame{};
-    }
+    co_await RampUp();
     SetOpacity(1.0f);
     co_await engine::WaitForSeconds{waitTime};
-    i = 1.0f;
-    SetOpacity(i);
-    co_await engine::NextFrame{};
-    while ((i -= fadeRate * engine::Time::DeltaTime()) >= 0.0f) {
-        SetOpacity(i);
-        co_await engine::NextFrame{};
-    }
+    co_await RampDown();
     SetOpacity(0.0f);
     co_await engine::WaitForSeconds{1.0f};
     GetGameObject()->SetActive(false);

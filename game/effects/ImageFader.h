@@ -33,6 +33,8 @@ public:
     static void Reflect(engine::TypeBuilder<ImageFader>& t);
 
 private:
+    engine::Routine RampUp();
+    engine::Routine RampDown();
     engine::Routine DelayForFadeIn();
     engine::Routine DelayForFadeOut();
     engine::Routine DelayForFadeInOut(float waitTime);
