@@ -6,4 +6,4 @@ build="${SCHOOLDAY_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 export SDL_AUDIODRIVER=dummy
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j"${SCHOOLDAY_JOBS:-$(nproc)}"

@@ -5,7 +5,9 @@ what it saved (prefs.sqlite3, analytics.jsonl). The picture cases run it on
 an offscreen window instead and read the screenshots back.
 
     e2e.py CASE SCHOOLDAY_EXECUTABLE
+    e2e.py level SCHOOLDAY_EXECUTABLE SCRIPT   (a script of app/autoplay/levels/)
 """
+import glob
 import json
 import os
 import sqlite3
@@ -259,10 +261,47 @@ click-path LevelFail/Replay
     expect("Coins" not in saved, "a failed level credits no coins", run)
 
 
+def play_level_script(path, exe, data):
+    """A script of app/autoplay/levels/ played as it stands in a fresh data
+    folder. Its own comment lines say what must hold afterwards:
+        # expect: Complete Chapter 2 Level 2   (the last progression event)
+        # expect-pref: Coins 2000              (a saved value)
+        # expect-file: photos/*.png            (a file in the data folder)
+    """
+    with open(path) as f:
+        script = f.read()
+    run = play(exe, script, data)
+    expect(run.returncode == 0, "%s plays to its end" % os.path.basename(path), run)
+    checks = 0
+    for line in script.splitlines():
+        key, _, value = line.partition(":")
+        value = value.strip()
+        if key == "# expect":
+            status, _, name = value.partition(" ")
+            events = [(e.get("status"), e.get("name")) for e in analytics(data)
+                      if e.get("kind") == "progression"]
+            expect(events and events[-1] == (status, name),
+                   "the last progression event is %s %s: %r" % (status, name, events), run)
+        elif key == "# expect-pref":
+            pref, _, number = value.rpartition(" ")
+            saved = prefs(data)
+            expect(saved.get(pref) == int(number), "%s is saved as %s: %r" % (pref, number, saved), run)
+        elif key == "# expect-file":
+            expect(glob.glob(os.path.join(data, value)), "%s exists in the data folder" % value, run)
+        else:
+            continue
+        checks += 1
+    expect(checks > 0, "%s says what it expects (# expect: ...)" % os.path.basename(path))
+
+
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 if __name__ == "__main__":
     name, exe = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory(prefix="schoolday-e2e-") as data:
-        CASES[name](exe, data)
+        if name == "level":
+            play_level_script(sys.argv[3], exe, data)
+            name = os.path.basename(sys.argv[3])
+        else:
+            CASES[name](exe, data)
     print("passed: " + name)

@@ -113,8 +113,10 @@ protected:
 
         if (Find(manager->currentLevel->GetGameObject(), "PickSpot"))
             WalkTheLevel();
-        else
+        else if (engine::EventSystem::Current().FindButtonByName("Action1Btn"))
             PressEachTask();
+        else
+            return; // an activity level: its own tests and its autoplay script play it through
         if (HasFatalFailure())
             return;
         manager = game::GamePlayManager::Instance.Get();
