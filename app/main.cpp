@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextCache.h"
 #include "engine/render/Window.h"
 #include "engine/serialize/Resources.h"
 #include "engine/services/Analytics.h"
@@ -63,10 +64,15 @@ bool RunGame(Options& o) {
     engine::World world;
     engine::Input::Current(); // reads the keyboard, mouse and touches when there is a window
     if (window) {
-        if (!engine::Renderer::Install(*window))
-            engine::Log::Error("schoolday: the renderer could not start; running without pictures");
-        else
+        if (engine::Renderer* renderer = engine::Renderer::Install(*window)) {
             engine::Log::Info("schoolday: drawing with {}", window->Description());
+            if (!renderer->Texts().OpenDefaultFont())
+                engine::Log::Error("schoolday: the game's font {} is missing or damaged; texts are drawn "
+                                   "with the built-in letters, without Chinese characters",
+                                   renderer->Texts().DefaultFont());
+        } else {
+            engine::Log::Error("schoolday: the renderer could not start; running without pictures");
+        }
     }
     // Services of the world: they start once it exists.
     engine::Analytics::Start(o.dataDir);

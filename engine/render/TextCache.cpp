@@ -1,7 +1,9 @@
 #include "engine/render/TextCache.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/FallbackFont.h"
 #include "engine/render/Window.h"
+#include "engine/serialize/Resources.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -55,16 +57,25 @@ TTF_Font* TextCache::Font(const std::string& file, int pixelSize) {
     return font;
 }
 
+std::string TextCache::DefaultFont() const {
+    return _defaultFont.empty() ? (Resources::ContentRoot() / kDefaultFont).string() : _defaultFont;
+}
+
+bool TextCache::OpenDefaultFont() {
+    return _ttfReady && Font(DefaultFont(), 16) != nullptr;
+}
+
 TTF_Font* TextCache::FontOrDefault(const std::string& file, int pixelSize) {
-    if (!file.empty() && file != _defaultFont)
+    std::string fallback = DefaultFont();
+    if (!file.empty() && file != fallback)
         if (TTF_Font* font = Font(file, pixelSize))
             return font;
-    return Font(_defaultFont, pixelSize);
+    return Font(fallback, pixelSize);
 }
 
 const TextCache::Rendered* TextCache::Get(const std::string& fontFile, int pixelSize, int wrapWidth,
                                           Align align, const std::string& text) {
-    if (!_ttfReady || text.empty())
+    if (text.empty())
         return nullptr;
     pixelSize = std::clamp(pixelSize, 1, 512);
     wrapWidth = std::max(wrapWidth, 0);
@@ -74,34 +85,9 @@ const TextCache::Rendered* TextCache::Get(const std::string& fontFile, int pixel
         it->second.lastUsed = _frame;
         return &it->second;
     }
-    TTF_Font* font = FontOrDefault(fontFile, pixelSize);
-    if (!font)
+    SDL_Surface* rgba = Draw(fontFile, pixelSize, wrapWidth, align, text);
+    if (!rgba)
         return nullptr;
-    // One line that fits is drawn tight; wrapped text is as wide as its wrap width.
-    const SDL_Color white{255, 255, 255, 255};
-    int lineWidth = 0;
-    bool oneLine = text.find('\n') == std::string::npos &&
-                   TTF_SizeUTF8(font, text.c_str(), &lineWidth, nullptr) == 0 &&
-                   (wrapWidth == 0 || lineWidth <= wrapWidth);
-    SDL_Surface* drawn = nullptr;
-    if (oneLine) {
-        drawn = TTF_RenderUTF8_Blended(font, text.c_str(), white);
-    } else {
-        TTF_SetFontWrappedAlign(font, align == Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                      : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                              : TTF_WRAPPED_ALIGN_LEFT);
-        drawn = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, Uint32(wrapWidth));
-    }
-    if (!drawn) {
-        Log::Error("Text: cannot draw \"{}\": {}", text, TTF_GetError());
-        return nullptr;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(drawn);
-    if (!rgba) {
-        Log::Error("Text: cannot convert \"{}\": {}", text, SDL_GetError());
-        return nullptr;
-    }
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (rgba->w > maxSize || rgba->h > maxSize) {
@@ -138,6 +124,40 @@ const TextCache::Rendered* TextCache::Get(const std::string& fontFile, int pixel
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     SDL_FreeSurface(rgba);
     return &_strings.emplace(std::move(key), r).first->second;
+}
+
+SDL_Surface* TextCache::Draw(const std::string& fontFile, int pixelSize, int wrapWidth, Align align,
+                             const std::string& text) {
+    TTF_Font* font = _ttfReady ? FontOrDefault(fontFile, pixelSize) : nullptr;
+    SDL_Surface* drawn = nullptr;
+    if (font) {
+        // One line that fits is drawn tight; wrapped text is as wide as its wrap width.
+        const SDL_Color white{255, 255, 255, 255};
+        int lineWidth = 0;
+        bool oneLine = text.find('\n') == std::string::npos &&
+                       TTF_SizeUTF8(font, text.c_str(), &lineWidth, nullptr) == 0 &&
+                       (wrapWidth == 0 || lineWidth <= wrapWidth);
+        if (oneLine) {
+            drawn = TTF_RenderUTF8_Blended(font, text.c_str(), white);
+        } else {
+            TTF_SetFontWrappedAlign(font, align == Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                          : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                  : TTF_WRAPPED_ALIGN_LEFT);
+            drawn = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, Uint32(wrapWidth));
+        }
+        if (!drawn)
+            Log::Error("Text: cannot draw \"{}\": {}", text, TTF_GetError());
+    }
+    if (!drawn) // no font, or a damaged one: the built-in glyphs
+        return FallbackFont::Render(text, pixelSize, wrapWidth,
+                                    align == Align::Center  ? FallbackFont::Align::Center
+                                    : align == Align::Right ? FallbackFont::Align::Right
+                                                            : FallbackFont::Align::Left);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(drawn);
+    if (!rgba)
+        Log::Error("Text: cannot convert \"{}\": {}", text, SDL_GetError());
+    return rgba;
 }
 
 bool TextCache::MakePage(Page& page) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -15,13 +16,15 @@ namespace engine {
 // pixels, tinted when drawn. A string is rasterised once and kept while it
 // is drawn; strings not drawn for a while are freed. Fonts open once per
 // size; a font that cannot be opened is logged once and the default one is
-// used instead (the default one is a CJK-capable TrueType collection).
+// used instead: the game's own CJK-capable font in the content folder. When
+// not even that one opens, texts are drawn with the built-in fallback glyphs.
 // Strings share atlas pages, so that the UI draws many with one call; each
 // page also holds a white block where plain colours are sampled. A string
 // too big for a page has a texture of its own.
 class TextCache {
 public:
-    static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    // The default font's path in the content folder.
+    static constexpr const char* kDefaultFont = "Fonts/wqy-microhei.ttc";
     // Frames a string may go undrawn before its texture is freed.
     static constexpr uint64_t kKeepFrames = 120;
     static constexpr int kPageWidth = 1024;
@@ -44,8 +47,11 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
+    // A font file in place of the content folder's default one (empty: that one).
     void SetDefaultFont(std::string path) { _defaultFont = std::move(path); }
-    const std::string& DefaultFont() const { return _defaultFont; }
+    std::string DefaultFont() const;
+    // Opens the default font; false (logged) when it is missing or damaged.
+    bool OpenDefaultFont();
 
     // The texture of a string in a font file (empty for the default) at a
     // pixel size, wrapped at wrapWidth pixels (0: at line breaks only).
@@ -76,9 +82,12 @@ private:
     static void Empty(Page& page);
     TTF_Font* Font(const std::string& file, int pixelSize);
     TTF_Font* FontOrDefault(const std::string& file, int pixelSize);
+    // The string in white over transparent pixels (RGBA32), from a font or the fallback glyphs.
+    SDL_Surface* Draw(const std::string& fontFile, int pixelSize, int wrapWidth, Align align,
+                      const std::string& text);
 
     bool _ttfReady = false;
-    std::string _defaultFont = kDefaultFont;
+    std::string _defaultFont;
     std::unordered_map<std::string, TTF_Font*> _fonts;
     std::unordered_set<std::string> _badFonts;
     std::unordered_map<std::string, Rendered> _strings;

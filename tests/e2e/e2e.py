@@ -17,8 +17,9 @@ import tempfile
 import zlib
 
 
-def play(exe, script, data, extra=(), window=False):
-    """Headless by default; with window, on an offscreen window that draws."""
+def play(exe, script, data, extra=(), window=False, wrap=()):
+    """Headless by default; with window, on an offscreen window that draws.
+    wrap is a command line the game runs under."""
     path = os.path.join(data, "autoplay.txt")
     with open(path, "w") as f:
         f.write(script)
@@ -29,7 +30,7 @@ def play(exe, script, data, extra=(), window=False):
     else:
         mode = ["--headless"]
     run = subprocess.run(
-        [exe, *mode, "--fixed-dt", "0.0166667", "--data-dir", data, "--autoplay", path, *extra],
+        [*wrap, exe, *mode, "--fixed-dt", "0.0166667", "--data-dir", data, "--autoplay", path, *extra],
         capture_output=True, text=True, timeout=300, env=env)
     return run
 
@@ -209,6 +210,27 @@ def case_main_menu_picture(exe, data):
     expect(sum(p[2] > p[0] + 40 for p in sky) > 0.9 * len(sky), "blue sky shows behind the menu", run)
     expect(sum(p[1] > p[0] + 20 and p[1] > p[2] for p in grass) > 0.9 * len(grass),
            "green grass shows behind the menu", run)
+
+
+def case_text_without_system_fonts(exe, data):
+    # The machine's font folders hidden from the game alone (a mount namespace
+    # of its own): the menu's texts come from the font in the content folder.
+    empty = os.path.join(data, "no-fonts")
+    os.makedirs(empty)
+    hide = ["unshare", "-m", "sh", "-c", 'mount --bind "$0" /usr/share/fonts && exec "$@"', empty]
+    probe = subprocess.run([*hide, "ls", "/usr/share/fonts"], capture_output=True, text=True)
+    if probe.returncode != 0:
+        print("skipped: the font folders cannot be hidden here (%s)" % probe.stderr.strip())
+        return
+    expect(probe.stdout.strip() == "", "the font folder is hidden: %r" % probe.stdout)
+    script = "wait-menu MainMenu 15\nwait 1\nscreenshot %s\nquit\n" % os.path.join(data, "menu.png")
+    run = play(exe, script, data, window=True, wrap=hide)
+    expect(run.returncode == 0, "the game starts with no system fonts", run)
+    log = run.stdout + run.stderr
+    expect("cannot open font" not in log and "missing or damaged" not in log, "the bundled font opens", run)
+    heading = region(shot(data, "menu.png", run), 0.42, 0.0, 0.58, 0.12)
+    white = sum(1 for p in heading if min(p) > 235)
+    expect(white > 150, "the heading's glyphs are drawn: %d white pixels" % white, run)
 
 
 def case_gameplay_picture(exe, data):

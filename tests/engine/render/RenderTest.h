@@ -7,6 +7,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextCache.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 
@@ -50,6 +51,8 @@ protected:
         ASSERT_TRUE(window) << "no offscreen GL window";
         renderer = engine::Renderer::Install(*window);
         ASSERT_TRUE(renderer);
+        // The game's font, wherever a test puts its content root.
+        renderer->Texts().SetDefaultFont(SCHOOLDAY_CONTENT_DIR "/Fonts/wqy-microhei.ttc");
     }
 
     // A folder of this test's own, removed afterwards.

@@ -123,7 +123,7 @@ TEST_F(UiRenderTest, TextKeepsItsColourAlignmentAndOneTexturePerString) {
     EXPECT_LE(renderer->Texts().Count(), TextCache::kKeepFrames + 2);
 }
 
-TEST_F(UiRenderTest, MissingFontsAreLoggedAndNeverCrash) {
+TEST_F(UiRenderTest, MissingFontsAreLoggedAndTextStillShows) {
     Resources::SetContentRoot(TempDir());
     GameObject* canvas = MakeCanvas();
     Text* text = MakeText(canvas, "主菜单");
@@ -133,14 +133,20 @@ TEST_F(UiRenderTest, MissingFontsAreLoggedAndNeverCrash) {
     world.RunFor(0.2);
     EXPECT_EQ(log.Count("cannot open font"), 1);
     EXPECT_GT(Count(*shot, kBlack, 0, 0, kWidth, kHeight), 300);
-    // Not even the default font: nothing drawn, one error.
-    renderer->Texts().SetDefaultFont((TempDir() / "none.ttc").string());
-    text->SetText("玩游戏");
-    shot = Frame();
-    world.RunFor(0.2);
-    EXPECT_EQ(Count(*shot, kBlack, 0, 0, kWidth, kHeight), 0);
-    EXPECT_TRUE(log.ContainsError("none.ttc"));
-    EXPECT_EQ(log.Count("none.ttc"), 1);
+    // Not even the default font, missing or damaged: one error each, and the
+    // built-in letters draw the Latin text (other characters as '?').
+    const std::filesystem::path damaged = TempDir() / "damaged.ttc";
+    std::ofstream(damaged) << "not a font";
+    for (const std::filesystem::path& bad : {TempDir() / "none.ttc", damaged}) {
+        renderer->Texts().SetDefaultFont(bad.string());
+        EXPECT_FALSE(renderer->Texts().OpenDefaultFont());
+        text->SetText("Play " + bad.filename().string() + " 玩");
+        shot = Frame();
+        world.RunFor(0.2);
+        EXPECT_GT(Count(*shot, kBlack, 0, 0, kWidth, kHeight), 100) << bad;
+        EXPECT_TRUE(log.ContainsError(bad.filename().string()));
+        EXPECT_EQ(log.Count("cannot open font '" + bad.string()), 1);
+    }
 }
 
 TEST_F(UiRenderTest, FilledImageAtHalfCoversHalfItsRect) {
