@@ -4,15 +4,49 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/serialize/ContentPath.h"
 #include "engine/serialize/Resources.h"
 #include "tools/RegisterTypes.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Picture and font paths are plain strings to the loader; each must be a
+// content path that names a file inside the content folder.
+void CheckFilePaths(const nlohmann::json& j, const std::string& file, std::vector<std::string>& errors) {
+    if (j.is_array()) {
+        for (const auto& e : j)
+            CheckFilePaths(e, file, errors);
+        return;
+    }
+    if (!j.is_object())
+        return;
+    for (auto& [key, value] : j.items()) {
+        if ((key == "texture" || key == "sprite" || key == "font") && value.is_string() &&
+            !value.get<std::string>().empty()) {
+            std::string path = value.get<std::string>(), error;
+            fs::path found = engine::ContentPath::Resolve(path, error);
+            std::error_code ec;
+            if (!found.empty() && !fs::is_regular_file(found, ec) && !found.has_extension())
+                found = engine::ContentPath::Resolve(path + ".png", error);
+            if (found.empty())
+                errors.push_back(file + ": " + key + ": " + error);
+            else if (!fs::is_regular_file(found, ec))
+                errors.push_back(file + ": " + key + ": no such file '" + path + "'");
+        } else {
+            CheckFilePaths(value, file, errors);
+        }
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("content");
@@ -41,7 +75,13 @@ int main(int argc, char** argv) {
         if (!engine::Resources::Check(path, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             ++errors;
+            continue;
         }
+        std::vector<std::string> pathErrors;
+        CheckFilePaths(*engine::Resources::ReadJson(path), path, pathErrors);
+        for (const std::string& e : pathErrors)
+            std::fprintf(stderr, "%s\n", e.c_str());
+        errors += pathErrors.empty() ? 0 : 1;
     }
     std::printf("content_check: %zu files, %d with errors\n", paths.size(), errors);
     return errors ? 1 : 0;

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/serialize/Resources.h"
+#include "engine/serialize/ContentPath.h"
 
 #include <SDL.h>
 
@@ -25,26 +25,15 @@ struct AudioClipCache {
     std::map<std::string, std::string> failed;
 };
 
-// Content paths are relative and stay inside the content folder.
-bool SafePath(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
-        path.find('\0') != std::string::npos)
-        return false;
-    for (auto& part : std::filesystem::path(path))
-        if (part == "..")
-            return false;
-    return true;
-}
-
 std::shared_ptr<AudioClip> ReadFile(const std::string& contentPath, std::string& error) {
-    if (!SafePath(contentPath)) {
+    std::string rel = contentPath;
+    if (!std::filesystem::path(rel).has_extension())
+        rel += ".wav";
+    std::filesystem::path file = ContentPath::Resolve(rel, error);
+    if (file.empty()) {
         error = contentPath + ": not a content path";
         return nullptr;
     }
-    std::filesystem::path rel(contentPath);
-    if (!rel.has_extension())
-        rel += ".wav";
-    std::filesystem::path file = Resources::ContentRoot() / rel;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = contentPath + ": no such sound file (" + file.string() + ")";

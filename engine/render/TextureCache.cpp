@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
-#include "engine/serialize/Resources.h"
+#include "engine/serialize/ContentPath.h"
 
 #include <epoxy/gl.h>
 #include <filesystem>
@@ -42,12 +42,15 @@ std::shared_ptr<Texture> TextureCache::Load(const std::string& contentPath) {
     if (it != _files.end())
         return it->second;
     namespace fs = std::filesystem;
-    fs::path file = Resources::ContentRoot() / contentPath;
+    std::string error;
+    fs::path file = ContentPath::Resolve(contentPath, error);
     std::error_code ec;
-    if (!file.has_extension() && !fs::exists(file, ec))
-        file += ".png";
+    if (!file.empty() && !file.has_extension() && !fs::exists(file, ec))
+        file = ContentPath::Resolve(contentPath + ".png", error);
     std::shared_ptr<Texture> picture;
-    if (!fs::is_regular_file(file, ec))
+    if (file.empty())
+        Log::Error("Texture: {}", error);
+    else if (!fs::is_regular_file(file, ec))
         Log::Error("Texture: no picture '{}' (looked for {})", contentPath, file.string());
     else
         picture = Texture::FromFile(file.string());

@@ -1,10 +1,11 @@
 #include "engine/render/UiPass.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/Window.h"
-#include "engine/serialize/Resources.h"
+#include "engine/serialize/ContentPath.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -212,6 +213,21 @@ void UiPass::DrawImage(Image& image, const UiRect& rect, TextureCache& textures,
     Quad(r, uvOf(uv), color, texture);
 }
 
+// A font's file by content path; one that leaves the content folder is
+// refused once and drawn in the default font.
+const std::string& UiPass::FontFile(const std::string& contentPath) {
+    auto it = _fontFiles.find(contentPath);
+    if (it != _fontFiles.end())
+        return it->second;
+    std::string file, error;
+    if (!contentPath.empty()) {
+        file = ContentPath::Resolve(contentPath, error).string();
+        if (file.empty())
+            Log::Error("Text: {}", error);
+    }
+    return _fontFiles.emplace(contentPath, std::move(file)).first->second;
+}
+
 void UiPass::DrawText(Text& text, const UiRect& rect, TextCache& texts) {
     RectTransform* rt = text.GetRectTransform();
     Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
@@ -224,8 +240,8 @@ void UiPass::DrawText(Text& text, const UiRect& rect, TextCache& texts) {
     auto align = column == 1   ? TextCache::Align::Center
                  : column == 2 ? TextCache::Align::Right
                                : TextCache::Align::Left;
-    std::string font = text.font.empty() ? std::string() : (Resources::ContentRoot() / text.font).string();
-    const TextCache::Rendered* r = texts.Get(font, pixels, int(std::floor(rect.width)), align, text.text);
+    const TextCache::Rendered* r =
+        texts.Get(FontFile(text.font), pixels, int(std::floor(rect.width)), align, text.text);
     if (!r)
         return;
     float x = rect.x + (rect.width - float(r->width)) * 0.5f * float(column);

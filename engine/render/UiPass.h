@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -53,6 +54,7 @@ private:
     void DrawImage(Image& image, const UiRect& rect, TextureCache& textures, TextCache& texts);
     void DrawText(Text& text, const UiRect& rect, TextCache& texts);
     void DrawToast(const std::string& toast, TextureCache& textures, TextCache& texts);
+    const std::string& FontFile(const std::string& contentPath);
     void Clip(const UiRect& clip);
     // A rect in screen pixels with texture corners uv (u0, v0, u1, v1), sampling a GL texture.
     void Quad(const UiRect& rect, glm::vec4 uv, const Color& color, unsigned texture);
@@ -72,6 +74,7 @@ private:
     std::vector<Vertex> _vertices;
     Scissor _batchClip;
     unsigned _batchTexture = 0;
+    std::unordered_map<std::string, std::string> _fontFiles;
     struct {
         int screen, texture, radial, center, origin, amount, clockwise;
     } _u{};

@@ -3,8 +3,10 @@
 #include "engine/serialize/Resources.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <limits>
 #include <memory>
 
 namespace engine {
@@ -48,6 +50,14 @@ std::string TypeName(const Json& j) {
     ctx.Fail(std::string("expected ") + what + ", found " + TypeName(j));
 }
 
+// A float field takes finite numbers only: 1e39 would read as infinity.
+float FiniteFloat(const Json& j, LoadContext& ctx) {
+    double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
+        ctx.Fail("number out of range: " + j.dump());
+    return float(v);
+}
+
 template <int N, class V>
 void ReadFloats(V& out, const Json& j, LoadContext& ctx, const char* what) {
     if (!j.is_array() || j.size() != N)
@@ -55,7 +65,8 @@ void ReadFloats(V& out, const Json& j, LoadContext& ctx, const char* what) {
     for (int i = 0; i < N; ++i) {
         if (!j[size_t(i)].is_number())
             Expected(what, j, ctx);
-        out[i] = j[size_t(i)].get<float>();
+        LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+        out[i] = FiniteFloat(j[size_t(i)], ctx);
     }
 }
 
@@ -70,8 +81,10 @@ void Read(bool& out, const Json& j, LoadContext& ctx) {
 void Read(int& out, const Json& j, LoadContext& ctx) {
     if (!j.is_number_integer())
         Expected("an integer", j, ctx);
-    auto v = j.get<int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX)
+    // An unsigned number beyond int64 would wrap when read as signed.
+    bool tooBig = j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT32_MAX);
+    auto v = tooBig ? int64_t(0) : j.get<int64_t>();
+    if (tooBig || v < INT32_MIN || v > INT32_MAX)
         ctx.Fail("integer out of range");
     out = int(v);
 }
@@ -79,13 +92,15 @@ void Read(int& out, const Json& j, LoadContext& ctx) {
 void Read(float& out, const Json& j, LoadContext& ctx) {
     if (!j.is_number())
         Expected("a number", j, ctx);
-    out = j.get<float>();
+    out = FiniteFloat(j, ctx);
 }
 
 void Read(double& out, const Json& j, LoadContext& ctx) {
     if (!j.is_number())
         Expected("a number", j, ctx);
     out = j.get<double>();
+    if (!std::isfinite(out))
+        ctx.Fail("number out of range");
 }
 
 void Read(std::string& out, const Json& j, LoadContext& ctx) {
@@ -135,7 +150,8 @@ void Read(Color& out, const Json& j, LoadContext& ctx) {
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number())
             Expected("a colour [r, g, b(, a)]", j, ctx);
-        c[i] = j[i].get<float>();
+        LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+        c[i] = FiniteFloat(j[i], ctx);
     }
     out = {c[0], c[1], c[2], c[3]};
 }
@@ -143,7 +159,7 @@ void Read(Color& out, const Json& j, LoadContext& ctx) {
 void ReadEnum(int& out, std::type_index type, const Json& j, LoadContext& ctx) {
     const EnumNames::Table* table = EnumNames::Find(type);
     if (j.is_number_integer()) {
-        out = j.get<int>();
+        Read(out, j, ctx);
         return;
     }
     if (!j.is_string())

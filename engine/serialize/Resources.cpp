@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/serialize/ContentPath.h"
+#include "engine/serialize/JsonDocument.h"
 #include "engine/serialize/ObjectReader.h"
 
 #include <fstream>
@@ -27,17 +29,6 @@ struct AssetCache {
 
 AssetCache& Cache() {
     return World::Current().Service<AssetCache>();
-}
-
-// Content paths are relative and stay inside the content folder.
-bool SafePath(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos)
-        return false;
-    std::filesystem::path p(path);
-    for (auto& part : p)
-        if (part == "..")
-            return false;
-    return true;
 }
 
 // Runs a load of one file in its own context; on error nothing of the file
@@ -129,24 +120,21 @@ std::shared_ptr<const nlohmann::json> Resources::ReadJson(const std::string& con
     };
     static std::map<std::filesystem::path, Parsed> parsed;
 
-    if (!SafePath(contentPath))
+    std::string error;
+    std::filesystem::path file = ContentPath::Resolve(contentPath + ".json", error);
+    if (file.empty())
         throw LoadError(contentPath + ": not a content path");
-    std::filesystem::path file = Root() / (contentPath + ".json");
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
         throw LoadError(contentPath + ": no such content file (" + file.string() + ")");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = JsonDocument::ReadText(file, contentPath);
     size_t hash = std::hash<std::string>{}(text);
     if (auto it = parsed.find(file); it != parsed.end() && it->second.hash == hash)
         return it->second.json;
-    try {
-        auto json = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
-        parsed[file] = {hash, json};
-        return json;
-    } catch (const nlohmann::json::parse_error& e) {
-        parsed.erase(file);
-        throw LoadError(contentPath + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what());
-    }
+    parsed.erase(file);
+    auto json = std::make_shared<const nlohmann::json>(JsonDocument::Parse(text, contentPath));
+    parsed[file] = {hash, json};
+    return json;
 }
 
 Ref<GameObject> Resources::LoadPrefabAsset(const std::string& contentPath, LoadContext& outer) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+// The one way the engine turns outside text (content, settings, downloads)
+// into JSON. Every fault, whatever the library would have thrown, comes out
+// as a LoadError naming the source: malformed text, a number beyond double
+// range, nesting deeper than MaxDepth (so no reader that walks the document
+// can run out of stack), a file larger than its cap.
+class JsonDocument {
+public:
+    static constexpr int MaxDepth = 128;
+    static constexpr size_t MaxFileBytes = 8u << 20;
+
+    static nlohmann::json Parse(std::string_view text, const std::string& source);
+    // Reads and parses a file of at most maxBytes.
+    static nlohmann::json ReadFile(const std::filesystem::path& file, const std::string& source,
+                                   size_t maxBytes = MaxFileBytes);
+    // Reads a file of at most maxBytes into text; throws LoadError naming the source.
+    static std::string ReadText(const std::filesystem::path& file, const std::string& source,
+                                size_t maxBytes = MaxFileBytes);
+};
+
+} // namespace engine
