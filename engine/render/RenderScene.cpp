@@ -42,40 +42,38 @@ void RenderScene::Add(MeshRenderer* renderer) {
         return;
     renderer->_sceneSlot = int(_renderers.size());
     _renderers.emplace_back(renderer);
+    _slotOwners.push_back(renderer);
 }
 
 void RenderScene::Remove(MeshRenderer* renderer) {
-    // By handle: a renderer being freed already reads as dead.
-    if (!IsIn(renderer))
-        return;
-    auto slot = size_t(renderer->_sceneSlot);
-    renderer->_sceneSlot = -1;
+    // By address: a renderer being freed already reads as dead.
+    if (IsIn(renderer))
+        RemoveSlot(size_t(renderer->_sceneSlot));
+}
+
+void RenderScene::RemoveSlot(size_t slot) {
+    // The owner's memory lives until its OnDisable has run, which removes it.
+    _slotOwners[slot]->_sceneSlot = -1;
     _renderers[slot] = _renderers.back();
+    _slotOwners[slot] = _slotOwners.back();
     _renderers.pop_back();
-    if (slot < _renderers.size())
-        if (MeshRenderer* moved = _renderers[slot].Get())
-            moved->_sceneSlot = int(slot);
+    _slotOwners.pop_back();
+    if (slot < _slotOwners.size())
+        _slotOwners[slot]->_sceneSlot = int(slot);
 }
 
 bool RenderScene::IsIn(const MeshRenderer* renderer) const {
     auto slot = size_t(renderer->_sceneSlot);
-    return renderer->_sceneSlot >= 0 && slot < _renderers.size() &&
-           _renderers[slot].GetHandle() == renderer->GetHandle();
+    return renderer->_sceneSlot >= 0 && slot < _slotOwners.size() && _slotOwners[slot] == renderer;
 }
 
 const std::vector<Ref<MeshRenderer>>& RenderScene::Renderers() {
-    // A renderer freed without being disabled (never the case today) must not linger.
-    for (size_t i = 0; i < _renderers.size();) {
-        if (_renderers[i]) {
+    // Destroyed this frame and not yet disabled: leave them out of the draw.
+    for (size_t i = 0; i < _renderers.size();)
+        if (_renderers[i])
             ++i;
-            continue;
-        }
-        _renderers[i] = _renderers.back();
-        _renderers.pop_back();
-        if (i < _renderers.size())
-            if (MeshRenderer* moved = _renderers[i].Get())
-                moved->_sceneSlot = int(i);
-    }
+        else
+            RemoveSlot(i);
     return _renderers;
 }
 

@@ -24,6 +24,8 @@ public:
 
     // The live entries; a destroyed object drops out on the next read.
     const std::vector<Ref<MeshRenderer>>& Renderers();
+    // Entries held, without dropping any: what a world that never draws keeps.
+    size_t RendererEntries() const { return _renderers.size(); }
     // The highest priority, the latest enabled among equals; or null.
     Camera* MainCamera();
     // The latest enabled light, or null.
@@ -33,10 +35,14 @@ public:
 
 private:
     bool IsIn(const MeshRenderer* renderer) const;
+    void RemoveSlot(size_t slot);
 
     std::vector<Ref<Camera>> _cameras;
     std::vector<Ref<Light>> _lights;
     std::vector<Ref<MeshRenderer>> _renderers;
+    // The same renderers by address: an entry moved into a freed slot may
+    // already read dead (a whole scene goes at once) and still needs its slot.
+    std::vector<MeshRenderer*> _slotOwners;
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <climits>
+#include <cstdio>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -19,6 +20,16 @@ std::shared_ptr<Texture> Adopt(stbi_uc* data, int w, int h, const std::string& w
     return std::make_shared<Texture>(w, h, std::move(rgba));
 }
 
+// A picture's header can claim any size; one past this is refused before decoding.
+bool FitsCap(int w, int h, const std::string& what) {
+    if (w > 0 && h > 0 && w <= Texture::MaxSide && h <= Texture::MaxSide &&
+        int64_t(w) * int64_t(h) <= Texture::MaxPixels)
+        return true;
+    Log::Error("Texture: cannot read '{}': {}x{} pixels is larger than a picture may be ({} pixels)", what, w,
+               h, Texture::MaxPixels);
+    return false;
+}
+
 } // namespace
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
@@ -32,8 +43,18 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
 
 std::shared_ptr<Texture> Texture::FromFile(const std::string& path) {
     int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    return Adopt(data, w, h, path);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        Log::Error("Texture: cannot read '{}'", path);
+        return nullptr;
+    }
+    stbi_uc* data = nullptr;
+    if (!stbi_info_from_file(file, &w, &h, &n))
+        Log::Error("Texture: cannot read '{}': {}", path, stbi_failure_reason());
+    else if (FitsCap(w, h, path))
+        data = stbi_load_from_file(file, &w, &h, &n, 4);
+    std::fclose(file);
+    return data ? Adopt(data, w, h, path) : nullptr;
 }
 
 std::shared_ptr<Texture> Texture::FromMemory(const void* bytes, size_t size, const std::string& what) {
@@ -42,8 +63,14 @@ std::shared_ptr<Texture> Texture::FromMemory(const void* bytes, size_t size, con
         return nullptr;
     }
     int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), int(size), &w, &h, &n, 4);
-    return Adopt(data, w, h, what);
+    const auto* in = static_cast<const stbi_uc*>(bytes);
+    if (!stbi_info_from_memory(in, int(size), &w, &h, &n)) {
+        Log::Error("Texture: cannot read '{}': {}", what, stbi_failure_reason());
+        return nullptr;
+    }
+    if (!FitsCap(w, h, what))
+        return nullptr;
+    return Adopt(stbi_load_from_memory(in, int(size), &w, &h, &n, 4), w, h, what);
 }
 
 uint32_t Texture::At(int x, int y) const {

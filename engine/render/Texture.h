@@ -11,6 +11,10 @@ namespace engine {
 // it can be made on any thread; the renderer uploads it when first drawn.
 class Texture {
 public:
+    // Pictures larger than this are refused from their header, before decoding.
+    static constexpr int MaxSide = 8192;
+    static constexpr int64_t MaxPixels = int64_t(8192) * 4096;
+
     Texture(int width, int height, std::vector<uint8_t> rgba);
 
     // A PNG (or JPEG, BMP, ...) file; null with a logged error when it cannot be read.
