@@ -77,8 +77,7 @@ bool RunGame(Options& o) {
     // Services of the world: they start once it exists.
     engine::Analytics::Start(o.dataDir);
     engine::Device::SetHeadless(o.headless);
-    if (!engine::Device::LoadSettings(o.settingsFile))
-        engine::Log::Error("schoolday: the settings could not be read; using defaults");
+    engine::Device::LoadSettings(o.settingsFile); // logs each refused setting itself
     if (!engine::Resources::Install(world))
         return false;
     world.LoadScene(0);

@@ -3,12 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/serialize/JsonDocument.h"
+#include "engine/serialize/LoadContext.h"
 #include "engine/serialize/Resources.h"
 #include "engine/services/LinkPolicy.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -49,20 +50,25 @@ bool Device::LoadSettings(const std::filesystem::path& file) {
     Device& self = Instance();
     self._settingsLoaded = true;
     self._settings = {};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
         Log::Error("settings: cannot read {}; using the defaults", file.string());
         return false;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        Log::Error("settings: {} is not valid JSON; using the defaults", file.string());
+    nlohmann::json j;
+    try {
+        j = JsonDocument::ReadFile(file, file.string(), DeviceSettings::MaxFileBytes);
+    } catch (const LoadError& e) {
+        Log::Error("settings: {}; using the defaults", e.what());
         return false;
     }
     std::vector<std::string> errors;
     self._settings = DeviceSettings::FromJson(j, errors);
     for (const std::string& e : errors)
         Log::Error("settings: {}: {}", file.string(), e);
+    if (!errors.empty())
+        Log::Error("settings: {}: {} problem(s); those settings keep their defaults, the rest are in use",
+                   file.string(), errors.size());
     return errors.empty();
 }
 

@@ -17,6 +17,18 @@ bool IsIdentifier(const std::string& id) {
     });
 }
 
+// Ad unit ids and device ids go to the ad network as they are: short, plain text.
+bool IsPlainId(const std::string& id) {
+    return !id.empty() && id.size() <= DeviceSettings::MaxIdLength &&
+           std::all_of(id.begin(), id.end(), [](char c) {
+               return std::isalnum((unsigned char)c) || c == '.' || c == '_' || c == '-' || c == ':' ||
+                      c == '/';
+           });
+}
+
+const std::string kPlainId = ": expected an id of 1 to " + std::to_string(DeviceSettings::MaxIdLength) +
+                             " letters, digits and . _ - : /";
+
 } // namespace
 
 std::string DeviceSettings::AdUnitId(const std::string& name) const {
@@ -68,8 +80,12 @@ DeviceSettings DeviceSettings::FromJson(const nlohmann::json& j, std::vector<std
             for (auto& [name, id] : v.items()) {
                 std::string value;
                 text(key + "." + name, id, value);
-                if (id.is_string())
+                if (!id.is_string())
+                    continue;
+                if (IsPlainId(name) && IsPlainId(value))
                     s.adUnitIds[name] = value;
+                else
+                    errors.push_back(key + kPlainId);
             }
         } else if (key == "testDevices") {
             if (!v.is_array()) {
@@ -77,10 +93,14 @@ DeviceSettings DeviceSettings::FromJson(const nlohmann::json& j, std::vector<std
                 continue;
             }
             for (auto& id : v)
-                if (id.is_string())
-                    s.testDevices.push_back(id.get<std::string>());
-                else
+                if (!id.is_string())
                     errors.push_back(key + ": expected an array of strings");
+                else if (!IsPlainId(id.get<std::string>()) || s.testDevices.size() >= MaxTestDevices)
+                    errors.push_back(key + (s.testDevices.size() >= MaxTestDevices
+                                                ? ": at most " + std::to_string(MaxTestDevices) + " devices"
+                                                : kPlainId));
+                else
+                    s.testDevices.push_back(id.get<std::string>());
         } else if (key == "qualityLevel") {
             if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < kQualityLevels)
                 s.qualityLevel = v.get<int>();

@@ -15,6 +15,10 @@ namespace engine {
 //    "testDevices": ["..."], "qualityLevel": 3}
 // Every key is optional; a key of the wrong kind keeps its default.
 struct DeviceSettings {
+    static constexpr size_t MaxIdLength = 128;
+    static constexpr size_t MaxTestDevices = 64;
+    static constexpr size_t MaxFileBytes = 1u << 20;
+
     std::string applicationIdentifier = "com.schoolday.game";
     std::string privacyPolicyLink;
     std::string moreGamesLink;

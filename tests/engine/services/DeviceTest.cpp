@@ -139,7 +139,12 @@ TEST_F(DeviceTest, SettingsLoadAndBadOnesKeepTheirDefaults) {
     EXPECT_TRUE(log.Lines().empty());
 
     const std::pair<std::string, std::string> bad[] = {
-        {R"({"applicationIdentifier": )", "is not valid JSON"},
+        {R"({"applicationIdentifier": )", "malformed JSON"},
+        {R"({"qualityLevel": 1e400})", "unreadable JSON"},
+        {"[" + std::string(200, '[') + std::string(201, ']'), "nested deeper than"},
+        {R"({"adUnitIds": {"rewarded": ")" + std::string(129, 'a') + R"("}})",
+         "adUnitIds: expected an id of 1 to 128"},
+        {R"({"testDevices": ["device a"]})", "testDevices: expected an id of 1 to 128"},
         {R"([1, 2])", "top level: expected an object"},
         {R"({"applicationIdentifier": 7})", "applicationIdentifier: expected a string"},
         {R"({"applicationIdentifier": "com.x; rm"})", "applicationIdentifier: expected letters"},
@@ -157,6 +162,13 @@ TEST_F(DeviceTest, SettingsLoadAndBadOnesKeepTheirDefaults) {
         EXPECT_EQ(Device::Settings().privacyPolicyLink, "") << text;
         EXPECT_EQ(Device::QualityLevel(), 3) << text;
     }
+    // One bad key among good ones: only that key keeps its default, and the summary says so.
+    log.Clear();
+    EXPECT_FALSE(Device::LoadSettings(
+        Write("mixed.json", R"({"privacyPolicyLink": "https://example.com/p", "qualityLevel": 9})")));
+    EXPECT_EQ(Device::Settings().privacyPolicyLink, "https://example.com/p");
+    EXPECT_TRUE(log.ContainsError("1 problem(s); those settings keep their defaults, the rest are in use"));
+    EXPECT_EQ(log.Count("using the defaults"), 0);
     log.Clear();
     EXPECT_FALSE(Device::LoadSettings(folder / "missing.json"));
     EXPECT_TRUE(log.ContainsError("settings: cannot read"));
