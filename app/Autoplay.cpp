@@ -181,7 +181,7 @@ bool Autoplay::Run(Step& step, engine::World& world) {
         return false;
     }
     if (v == "click" || v == "click-path")
-        return Click(step, world, v == "click-path");
+        return Click(step, world, v == "click-path", first);
     if (v == "axis") {
         if (first) {
             _until = time.time + step.timeout;
@@ -213,14 +213,18 @@ bool Autoplay::Run(Step& step, engine::World& world) {
     return true; // quit
 }
 
-bool Autoplay::Click(const Step& step, engine::World& world, bool byPath) {
-    (void)world;
+bool Autoplay::Click(const Step& step, engine::World& world, bool byPath, bool first) {
+    // A button that is shown but not yet pressable (still coming in, or under
+    // a fade) is waited for a moment, as a player waits for it.
+    constexpr double kComingIn = 5.0;
+    const engine::TimeState& time = world.GetTime();
+    if (first)
+        _until = time.realtime + kComingIn;
     engine::EventSystem& events = engine::EventSystem::Current();
     const engine::ButtonInfo* found = nullptr;
+    bool coming = false;
     auto buttons = events.ShownButtons();
     for (const engine::ButtonInfo& b : buttons) {
-        if (!b.reachable)
-            continue;
         bool match = false;
         if (byPath) {
             match = b.path == step.text ||
@@ -231,13 +235,18 @@ bool Autoplay::Click(const Step& step, engine::World& world, bool byPath) {
                 if (auto* events = b.button->GetGameObject()->GetComponent<game::OnClickEvents>())
                     match = events->buttonName == step.text;
         }
-        if (match) {
+        if (match && !b.reachable) {
+            coming = true;
+        } else if (match) {
             found = &b;
             break;
         }
     }
-    if (!found)
+    if (!found) {
+        if (coming && time.realtime < _until)
+            return false;
         return Fail(step, "no such button is shown and interactable");
+    }
     float x = found->screenRect.x + found->screenRect.width / 2;
     float y = found->screenRect.y + found->screenRect.height / 2;
     events.PointerDown(x, y);

@@ -18,7 +18,8 @@ namespace app {
 //   wait-menu NAME TIMEOUT       until an object of that name is shown
 //   wait-log TEXT TIMEOUT        until a log line (since the last wait-log) contains TEXT
 //   click TEXT                   the shown, interactable button with that object
-//                                name, button name or label
+//                                name, button name or label (one that is shown
+//                                but not yet pressable is waited for up to 5 s)
 //   click-path A/B/C             the same, by the end of its object path
 //   axis NAME VALUE SECONDS      hold an input axis
 //   walk-to NAME TIMEOUT         steer the stick toward the shown object of that
@@ -51,7 +52,7 @@ private:
     bool Fail(const Step& step, const std::string& why);
     // False while the step waits; true when it is done.
     bool Run(Step& step, engine::World& world);
-    bool Click(const Step& step, engine::World& world, bool byPath);
+    bool Click(const Step& step, engine::World& world, bool byPath, bool first);
     bool WalkTo(Step& step, engine::World& world, bool first);
 
     std::vector<Step> _steps;

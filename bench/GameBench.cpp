@@ -19,6 +19,7 @@ int main() {
 
 #else
 
+#include "app/Autoplay.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -58,6 +59,7 @@ int main() {
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,7 @@ constexpr int kWarmupFrames = 60;
 constexpr int kMeasuredFrames = 300;
 
 fs::path gContent;
+fs::path gAutoplay; // app/autoplay
 fs::path gDataDir;
 
 double Ms(Clock::duration d) {
@@ -401,6 +404,33 @@ void BM_SceneFrame(benchmark::State& state, SceneLevel l) {
     state.counters["hud"] = hud ? 1 : 0;
 }
 
+// Plays an autoplay script (app/autoplay/) from the shown main menu, as the
+// game's --autoplay does; false when a step fails or the script runs past
+// its time.
+bool PlayScript(Session& s, const fs::path& script, double timeout) {
+    std::string error;
+    std::optional<app::Autoplay> play = app::Autoplay::Load(script, error);
+    if (!play) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    double until = s.world->GetTime().realtime + timeout;
+    for (;;) {
+        switch (play->Tick(*s.world)) {
+        case app::Autoplay::Status::Finished:
+            return true;
+        case app::Autoplay::Status::Failed:
+            std::fprintf(stderr, "%s\n", play->Failure().c_str());
+            return false;
+        case app::Autoplay::Status::Running:
+            break;
+        }
+        if (s.world->GetTime().realtime >= until)
+            return false;
+        s.world->Step(kFrame);
+    }
+}
+
 void BM_ResidentAfterLevel(benchmark::State& state) {
     double rss = 0, menuRss = 0, openRss = 0, startRss = ResidentMb(), heap = 0, menuHeap = 0;
     bool completed = false;
@@ -413,18 +443,14 @@ void BM_ResidentAfterLevel(benchmark::State& state) {
         }
         menuRss = ResidentMb();
         menuHeap = HeapMb();
-        RequestLevel(s, kScenes[0]);
-        if (!s.RunUntil(LevelLive, 10.0) || !IntoPlay(s)) {
-            state.SkipWithError("the level never started");
+        // Level 1 of chapter 1 from the main menu to its end, through the very
+        // steps of the script that the e2e suite and scripts/play.sh play; it
+        // ends two seconds after "LevelComplete" is shown.
+        if (!PlayScript(s, gAutoplay / "first-level.txt", 120.0)) {
+            state.SkipWithError("the first level was not played to its end");
             return;
         }
-        // Level 1 of chapter 1, played as app/autoplay/first-level.txt plays it.
-        for (const char* button : {"Sit down", "Raise hand", "Answer"}) {
-            Click(button);
-            s.world->RunFor(1.0, kFrame);
-        }
-        completed = s.RunUntil([&] { return Shown(*s.world, "LevelComplete"); }, 15.0);
-        s.world->RunFor(2.0, kFrame);
+        completed = Shown(*s.world, "LevelComplete");
         rss = ResidentMb();
         heap = HeapMb();
         state.SetIterationTime(1e-3);
@@ -579,8 +605,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     const char* content = std::getenv("SCHOOLDAY_CONTENT");
-    gContent =
-        content && *content ? fs::path(content) : fs::path(__FILE__).parent_path().parent_path() / "content";
+    gContent = content && *content ? fs::path(content) : fs::path(SCHOOLDAY_SOURCE_DIR) / "content";
+    gAutoplay = fs::path(SCHOOLDAY_SOURCE_DIR) / "app" / "autoplay";
     gDataDir = fs::temp_directory_path() / ("schoolday-game-bench-" + std::to_string(::getpid()));
     fs::create_directories(gDataDir);
     // The game's log only when asked for: SCHOOLDAY_BENCH_LOG=1.

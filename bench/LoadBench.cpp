@@ -127,6 +127,13 @@ void BM_LoadScene(benchmark::State& state, int roots, bool cold = false) {
     World world;
     Resources::Install(world);
     size_t objects = 0;
+    if (!cold) {
+        // Parsed once before timing, so that no warm figure holds a parse.
+        world.LoadScene("Big");
+        world.Step(1.0 / 60);
+        world.LoadScene("Empty");
+        world.Step(1.0 / 60);
+    }
     for (auto _ : state) {
         world.LoadScene("Big");
         world.Step(1.0 / 60); // the load happens at the end of this frame
