@@ -106,6 +106,8 @@ DeviceSettings DeviceSettings::FromJson(const nlohmann::json& j, std::vector<std
                 s.qualityLevel = v.get<int>();
             else
                 errors.push_back(key + ": expected a level from 0 to 5");
+        } else if (key == "sandboxAds") {
+            s.sandboxAds = SandboxAdSettings::FromJson(v, errors);
         } else {
             errors.push_back(key + ": unknown setting");
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/services/SandboxAdSettings.h"
+
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -12,7 +14,7 @@ namespace engine {
 //    "privacyPolicyLink": "https://...", "moreGamesLink": "https://... or market://...",
 //    "promotionListLink": "https://...", "connectivityProbeAddress": "https://...",
 //    "adUnitIds": {"rewarded": "...", "rewardedInterstitial": "..."},
-//    "testDevices": ["..."], "qualityLevel": 3}
+//    "testDevices": ["..."], "qualityLevel": 3, "sandboxAds": {...}}
 // Every key is optional; a key of the wrong kind keeps its default.
 struct DeviceSettings {
     static constexpr size_t MaxIdLength = 128;
@@ -27,6 +29,7 @@ struct DeviceSettings {
     std::map<std::string, std::string> adUnitIds;
     std::vector<std::string> testDevices;
     int qualityLevel = 3;
+    SandboxAdSettings sandboxAds;
 
     // The ad unit id of that name, or empty.
     std::string AdUnitId(const std::string& name) const;

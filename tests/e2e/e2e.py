@@ -156,18 +156,26 @@ def case_wait_menu_times_out(exe, data):
 
 def case_chapter_3_fresh_install(exe, data):
     script = to_level_selection("Chapter 3") + """
-# level 2 is locked behind a video, and there is no ad network yet
+# level 2 is locked behind a video: its badge plays the sandbox network's spot
 click-path Level 2/Render
-wait-log Toast: Rewarded Video Is Not Available 2
-click-path Level 1/Render
+wait-menu SandboxAd 3
+wait 5.5
+click AdClose
+wait-log Admob HandleRewardedAdRewarded event received 3
+wait 0.5
+click-path Level 2/Render
 wait-menu ObjectivesScreen 20
 quit
 """
     run = play(exe, script, data)
-    expect(run.returncode == 0, "chapter 3 leads through character and level selection into level 1", run)
+    expect(run.returncode == 0, "the video unlocks chapter 3's level 2, which then opens", run)
     saved = prefs(data)
     expect(saved.get("currentMode") == 2, "the chapter button saved currentMode 2", run)
-    expect(saved.get("currentLevel") == 0, "the level button saved currentLevel 0", run)
+    expect(saved.get("mode2_UnlockLevel") == 2, "the watched video saved a second unlocked level", run)
+    expect(saved.get("currentLevel") == 1, "the level button saved currentLevel 1", run)
+    events = [(e.get("action"), e.get("placement")) for e in analytics(data) if e.get("kind") == "ad"]
+    expect(("Show", "Rewarded_Simple") in events and ("RewardReceived", "Level Unlock") in events,
+           "the show and the reward were reported: %s" % events, run)
 
 
 def case_chapter_1_level_1_played_to_the_end(exe, data):
