@@ -8,6 +8,8 @@
 #include "engine/core/World.h"
 #include "engine/serialize/Resources.h"
 #include "engine/services/Device.h"
+#include "engine/services/SandboxAdCreative.h"
+#include "engine/services/SandboxAdNetwork.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -119,11 +121,22 @@ TEST_F(MenuFlowTest, FromTheMainMenuToALevelOfChapter3OnAFreshInstall) {
                   levels[size_t(i)].levelObjective);
     }
 
-    // The badge: no video before the ad service has started.
+    // The badge plays the sandbox network's spot; watched to its end, it
+    // unlocks level 2 and moves the badge to level 3.
+    ASSERT_TRUE(AdmobManager::Instance->IsRewardedAdReady());
     Press(Entry(1)->Find("Render"));
-    EXPECT_EQ(engine::Toast::Current(), "Rewarded Video Is Not Available");
     EXPECT_EQ(Callbacks::AdType, "UnlockLevel");
+    engine::SandboxAdCreative* spot = world.Service<engine::SandboxAdNetwork>().Showing();
+    ASSERT_TRUE(spot);
+    world.RunFor(5.1, kFrame);
     EXPECT_EQ(GamePrefs::Mode2UnlockLevel(), 1);
+    ASSERT_TRUE(engine::EventSystem::Current().ClickButton(engine::SandboxAdCreative::CloseButtonName));
+    world.Step(kFrame);
+    world.Step(kFrame);
+    EXPECT_EQ(GamePrefs::Mode2UnlockLevel(), 2);
+    EXPECT_TRUE(Entry(1)->Find("Render")->GetComponent<engine::Button>()->Interactable());
+    EXPECT_TRUE(Entry(2)->Find("Lock/Ad")->ActiveInHierarchy());
+    EXPECT_FALSE(world.Service<engine::SandboxAdNetwork>().Showing());
 
     // Back, and in again.
     world.Step(kFrame);
