@@ -26,11 +26,16 @@
 #include "game/effects/PopUpUI.h"
 #include "game/effects/SceneEventTrigger.h"
 #include "game/frontend/BGSound.h"
+#include "game/frontend/CharacterSelection.h"
 #include "game/frontend/LevelSelectionScript.h"
 #include "game/frontend/MenusManager.h"
 #include "game/frontend/OnClickEvents.h"
+#include "game/frontend/OutlinerController.h"
+#include "game/frontend/PlayerCustomization.h"
+#include "game/frontend/PropProperties.h"
 #include "game/frontend/SettingsScript.h"
 #include "game/frontend/SharedUI.h"
+#include "game/frontend/ShopsInventory.h"
 #include "game/frontend/SoundController.h"
 #include "game/player/CurveMovement.h"
 #include "game/player/FollowAI.h"
@@ -110,6 +115,13 @@ void RegisterGameTypes() {
     RegisterComponent<OnClickEvents, engine::Behaviour>("OnClickEvents");
     RegisterComponent<LevelSelectionScript, engine::Behaviour>("LevelSelectionScript");
     RegisterComponent<SettingsScript, engine::Behaviour>("SettingsScript");
+    engine::EnumNames::Register<ShopType>(
+        {{"None", ShopType::None}, {"Dresses", ShopType::Dresses}, {"Hairs", ShopType::Hairs}});
+    RegisterData<ShopsInventory>("ShopsInventory");
+    RegisterComponent<CharacterSelection, engine::Behaviour>("CharacterSelection");
+    RegisterComponent<PlayerCustomization, engine::Behaviour>("PlayerCustomization");
+    RegisterComponent<PropProperties, engine::Behaviour>("PropProperties");
+    RegisterComponent<OutlinerController, engine::Behaviour>("OutlinerController");
 
     // ads
     RegisterComponent<AdmobManager, engine::Behaviour>("AdmobManager");

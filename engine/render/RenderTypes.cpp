@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
 #include "engine/serialize/Reflect.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ void RegisterRenderTypes() {
     RegisterComponent<MeshRenderer, Behaviour>("MeshRenderer");
     RegisterComponent<Camera, Behaviour>("Camera");
     RegisterComponent<Light, Behaviour>("Light");
+    RegisterComponent<Outline, Behaviour>("Outline");
 }
 
 } // namespace engine

@@ -17,27 +17,41 @@ void GameManager::Awake() {
 
 std::string GameManager::GetCurrentModeName() {
     switch (GamePrefs::CurrentMode()) {
-    case 0: return "Chapter 1";
-    case 1: return "Chapter 2";
-    case 2: return "Chapter 3";
-    default: return "Freshman";
+    case 0:
+        return "Chapter 1";
+    case 1:
+        return "Chapter 2";
+    case 2:
+        return "Chapter 3";
+    default:
+        return "Freshman";
     }
 }
 
 int GameManager::GetTotalUnlockedLevels() const {
     switch (GamePrefs::CurrentMode()) {
-    case 2: return GamePrefs::Mode2UnlockLevel();
-    case 1: return GamePrefs::Mode1UnlockLevel();
-    default: return GamePrefs::Mode0UnlockLevel();
+    case 2:
+        return GamePrefs::Mode2UnlockLevel();
+    case 1:
+        return GamePrefs::Mode1UnlockLevel();
+    default:
+        return GamePrefs::Mode0UnlockLevel();
     }
 }
 
 void GameManager::SetTotalUnlockedLevels(int value) {
     switch (GamePrefs::CurrentMode()) {
-    case 0: GamePrefs::SetMode0UnlockLevel(value); break;
-    case 1: GamePrefs::SetMode1UnlockLevel(value); break;
-    case 2: GamePrefs::SetMode2UnlockLevel(value); break;
-    default: break;
+    case 0:
+        GamePrefs::SetMode0UnlockLevel(value);
+        break;
+    case 1:
+        GamePrefs::SetMode1UnlockLevel(value);
+        break;
+    case 2:
+        GamePrefs::SetMode2UnlockLevel(value);
+        break;
+    default:
+        break;
     }
 }
 
@@ -52,6 +66,7 @@ engine::GameObject* GameManager::GetItemToInstantiate() const {
 
 void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
     t.Field("pickableItemsInventory", &GameManager::pickableItemsInventory)
+        .Field("shopsInventory", &GameManager::shopsInventory)
         .Field("tempItemName", &GameManager::tempItemName)
         .Field("levelPlayingAgain", &GameManager::levelPlayingAgain);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/serialize/Reflect.h"
 #include "game/core/PickableItemsInventory.h"
+#include "game/frontend/ShopsInventory.h"
 
 #include <string>
 
@@ -15,6 +16,7 @@ public:
     static inline engine::Ref<GameManager> Instance;
 
     engine::AssetRef<PickableItemsInventory> pickableItemsInventory;
+    engine::AssetRef<ShopsInventory> shopsInventory; // the character screen's dresses and hairs
     std::string tempItemName;
     bool levelPlayingAgain = false;
 
