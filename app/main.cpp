@@ -27,6 +27,9 @@
 #ifndef SCHOOLDAY_CONTENT_DIR
 #define SCHOOLDAY_CONTENT_DIR "content"
 #endif
+#ifndef SCHOOLDAY_INSTALLED_CONTENT
+#define SCHOOLDAY_INSTALLED_CONTENT "../share/schoolday/content"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -38,6 +41,20 @@ fs::path DefaultDataDir() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / ".local/share/schoolday";
     return fs::current_path() / "schoolday-data";
+}
+
+// An installed game keeps its content beside its executable
+// (<prefix>/bin/schoolday and <prefix>/share/schoolday/content); one run from
+// its build folder reads the checkout's content.
+fs::path DefaultContentDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path installed = (exe.parent_path() / SCHOOLDAY_INSTALLED_CONTENT).lexically_normal();
+        if (fs::is_directory(installed, ec))
+            return installed;
+    }
+    return SCHOOLDAY_CONTENT_DIR;
 }
 
 } // namespace
@@ -130,7 +147,7 @@ int main(int argc, char** argv) {
     CLI::App app{"schoolday"};
     bool headless = false;
     std::string dataDir = DefaultDataDir().string();
-    std::string contentDir = SCHOOLDAY_CONTENT_DIR;
+    std::string contentDir = DefaultContentDir().string();
     double seconds = 0.0;
     double fixedDt = 0.0;
     std::string settings;
@@ -150,6 +167,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     game::RegisterGameTypes();
+    engine::Log::Info("schoolday: content from {}", contentDir);
     engine::Resources::SetContentRoot(contentDir);
     std::error_code ec;
     fs::create_directories(dataDir, ec);

@@ -4,12 +4,12 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git clang-format
+  build-essential cmake pkg-config git clang clang-format
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libgl-dev libegl-dev libepoxy-dev libgl1-mesa-dri xvfb xauth
-  libbullet-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev
+  libbullet-dev libsqlite3-dev libcurl4-openssl-dev
   nlohmann-json3-dev libstb-dev libtweeny-dev libglm-dev
-  libspdlog-dev libfmt-dev libcli11-dev
+  libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei python3
 )

@@ -142,6 +142,14 @@ def case_splash_to_main_menu(exe, data):
     expect("Coins" not in saved, "reading the defaults writes nothing", run)
 
 
+def case_installed_game_reaches_main_menu(exe, data):
+    """exe is an installed copy: its content lies beside it, not in the checkout."""
+    run = play(exe, "wait-menu Loading 5\nwait-menu MainMenu 15\nquit\n", data)
+    expect(run.returncode == 0, "the installed game reaches the main menu", run)
+    content = os.path.normpath(os.path.join(os.path.dirname(exe), "..", "share", "schoolday", "content"))
+    expect("schoolday: content from %s\n" % content in run.stdout, "the content beside the executable is read", run)
+
+
 def case_failing_step_names_itself(exe, data):
     run = play(exe, "wait-menu MainMenu 15\nclick NoSuchButton\n", data)
     expect(run.returncode != 0, "a step that cannot be done fails the run", run)
