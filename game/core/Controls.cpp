@@ -97,6 +97,10 @@ void Controls::ShowAction(engine::ActionTrigger& trigger) {
 
 void Controls::HideAction(engine::ActionTrigger& trigger) {
     EnableActionBtn(false);
+    // A one-use point that was just used keeps its marker current until the
+    // hand takes the item (which hides it) or another point takes over.
+    if (trigger.oneUse && !trigger.IsEnabled())
+        return;
     if (PlayerController* player = PlayerAt(trigger))
         if (player->CurrentGenericAction.Get() == trigger.marker.Get())
             player->CurrentGenericAction = nullptr;

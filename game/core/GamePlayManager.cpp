@@ -93,6 +93,12 @@ void GamePlayManager::CurrentLevelSettings() {
         engine::Destroy(currentPlayer->GetGameObject());
     currentLevel.Reset();
     currentPlayer.Reset();
+    const bool continuing = GamePrefs::GetBool("SceneChangerTask");
+    // An item carried out of a level that did not go on (Home, Replay, a
+    // failure) stays behind; only a level going on in this scene brings it.
+    if (!continuing)
+        if (GameManager* manager = GameManager::Instance.Get())
+            manager->tempItemName.clear();
     const std::string path = LevelResourcePath(engine::SceneManager::GetActiveScene().Name());
     engine::GameObject* levelTemplate = engine::Resources::Load(path);
     engine::GameObject* levelObject = levelTemplate ? engine::Instantiate(levelTemplate) : nullptr;
@@ -133,9 +139,9 @@ void GamePlayManager::CurrentLevelSettings() {
     if (!hasCutScene)
         EnablePlayerCamera();
 
-    if (GamePrefs::GetBool("SceneChangerTask")) {
+    if (continuing) {
+        // The scene's fader opens it with its own fade from black: one fade.
         GamePrefs::SetBool("SceneChangerTask", false);
-        Invoke(&GamePlayManager::InvokeFadeOut, 1.0f);
         const bool again = GameManager::Instance && GameManager::Instance->levelPlayingAgain;
         if (again || !hasCutScene)
             GameStart();
@@ -149,9 +155,13 @@ void GamePlayManager::CurrentLevelSettings() {
         ui->ShowObjectives();
 }
 
+bool GamePlayManager::HasPlayerTemplate(int characterIndex) const {
+    return characterIndex >= 0 && size_t(characterIndex) < playerTemplates.size() &&
+           playerTemplates[size_t(characterIndex)];
+}
+
 PlayerController* GamePlayManager::CreatePlayer(int characterIndex, glm::vec3 position, glm::quat rotation) {
-    if (characterIndex < 0 || size_t(characterIndex) >= playerTemplates.size() ||
-        !playerTemplates[size_t(characterIndex)]) {
+    if (!HasPlayerTemplate(characterIndex)) {
         engine::Log::Error("No player template for character " + std::to_string(characterIndex));
         return nullptr;
     }
@@ -213,6 +223,12 @@ engine::Routine GamePlayManager::CameraSettle() {
 }
 
 void GamePlayManager::GameComplete(float delay) {
+    // Once only: a second call would run the progression again.
+    if (gameCompleteFlag) {
+        engine::Log::Info("GameComplete: the level is already complete");
+        return;
+    }
+    SetGameToPlay(3);
     _completedMode = GamePrefs::CurrentMode();
     _completedLevel = GamePrefs::CurrentLevel();
     SendProgression(engine::ProgressionStatus::Complete);
@@ -220,7 +236,6 @@ void GamePlayManager::GameComplete(float delay) {
 }
 
 engine::Routine GamePlayManager::CompletionRoutine(float delay) {
-    SetGameToPlay(3);
     HideHud();
     co_await engine::WaitForSeconds{delay};
     UnlockNextLevel();
@@ -228,13 +243,18 @@ engine::Routine GamePlayManager::CompletionRoutine(float delay) {
 }
 
 void GamePlayManager::GameOver() {
+    // A completed level has saved its progress; a failure no longer applies.
+    if (gameCompleteFlag) {
+        engine::Log::Info("GameOver: the level is already complete");
+        return;
+    }
+    SetGameToPlay(2);
     SendProgression(engine::ProgressionStatus::Fail);
     StartRoutine(FailureRoutine());
 }
 
 engine::Routine GamePlayManager::FailureRoutine() {
     engine::Log::Info("GameOver");
-    SetGameToPlay(2);
     HideHud();
     co_await engine::NextFrame{};
     SwitchMenu(GamePrefs::LevelFail);
@@ -328,12 +348,12 @@ void GamePlayManager::InstantiateObjectInHand() {
     if (!item)
         return;
     item->SetActive(true);
+    // Held again, its name stays mirrored, so it goes on into a further scene.
     currentPlayer->SetObjectInHand(item);
     if (vPickupItem* pickup = item->GetComponent<vPickupItem>())
         pickup->ItemPicking();
     else
         engine::Log::Error("InstantiateObjectInHand: " + item->name + " has no vPickupItem to attach it");
-    manager->tempItemName.clear();
 }
 
 void GamePlayManager::InvokeFadeOut() {

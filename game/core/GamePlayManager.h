@@ -59,6 +59,7 @@ public:
     // The chapter and level that GameComplete finished; -1 before any.
     int CompletedMode() const { return _completedMode; }
     int CompletedLevel() const { return _completedLevel; }
+    bool HasPlayerTemplate(int characterIndex) const;
     // Creates a player from the template of characterIndex at a pose; null
     // (logged) when there is no such template.
     PlayerController* CreatePlayer(int characterIndex, glm::vec3 position, glm::quat rotation);

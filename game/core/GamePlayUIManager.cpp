@@ -150,6 +150,13 @@ void GamePlayUIManager::Update() {
 }
 
 void GamePlayUIManager::PauseBtnClicked() {
+    // Only a level being played pauses: not one waiting on its objectives,
+    // in a cut-scene, or already over or complete.
+    GamePlayManager* manager = GamePlayManager::Instance.Get();
+    if (manager && !manager->gameStartFlag) {
+        engine::Log::Info("Pause: the level is not being played");
+        return;
+    }
     ClickSound();
     if (GetActiveMenu(GamePrefs::HUD))
         _lastPanelName = GamePrefs::HUD;
@@ -161,7 +168,7 @@ void GamePlayUIManager::PauseBtnClicked() {
         if (engine::GameObject* tutorial = FindShown("Tutorial"))
             tutorial->SetActive(false);
     SwitchMenu(GamePrefs::Pause);
-    if (GamePlayManager* manager = GamePlayManager::Instance.Get())
+    if (manager)
         manager->SetGameToPlay(1);
 }
 
@@ -170,6 +177,10 @@ void GamePlayUIManager::PauseScreenBtnClicked(std::string btnName) {
     GamePlayManager* manager = GamePlayManager::Instance.Get();
     LevelBasedParams* level = manager ? manager->currentLevel.Get() : nullptr;
     if (btnName == "Resume") {
+        if (manager && !manager->gamePauseFlag) {
+            engine::Log::Info("Resume: the level is not paused");
+            return;
+        }
         if (manager)
             manager->SetGameToPlay(0);
         if (level && level->isCustomTask) {

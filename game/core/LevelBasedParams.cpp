@@ -187,9 +187,12 @@ void LevelBasedParams::SwitchScene() {
 
 void LevelBasedParams::ChangePlayer(int characterIndex) {
     GamePlayManager* manager = Manager();
-    GamePrefs::SetCurrentPlayerNo(characterIndex);
-    if (!manager)
+    // Saved only for a character that exists, so the next level has a player.
+    if (!manager || !manager->HasPlayerTemplate(characterIndex)) {
+        engine::Log::Error("ChangePlayer: no player template for character {}", characterIndex);
         return;
+    }
+    GamePrefs::SetCurrentPlayerNo(characterIndex);
     PlayerController* old = manager->currentPlayer.Get();
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -197,7 +200,7 @@ void LevelBasedParams::ChangePlayer(int characterIndex) {
         position = old->GetGameObject()->GetTransform().Position();
         rotation = old->GetGameObject()->GetTransform().Rotation();
     }
-    PlayerController* made = manager->CreatePlayer(GamePrefs::CurrentPlayerNo(), position, rotation);
+    PlayerController* made = manager->CreatePlayer(characterIndex, position, rotation);
     if (!made)
         return; // logged; the level keeps the player it has
     if (old)

@@ -170,3 +170,25 @@ TEST_F(ControlsActionTest, PressingAtAPickUpPointTakesTheBookIntoTheLeftHand) {
                             book->GetComponent<vPickupItem>()->objectPosInHand),
               1e-4f);
 }
+
+TEST_F(ControlsActionTest, AOneUsePickUpPointKeepsItsMarkerUntilTheHandTakesTheItem) {
+    engine::Prefab prefab = engine::Resources::LoadPrefab("Prefabs/Items/Book");
+    ASSERT_TRUE(prefab);
+    engine::GameObject* book = engine::Instantiate(prefab.Get());
+    book->GetTransform().SetPosition(start + glm::vec3(3.6f, 0.7f, 0.0f));
+    engine::GameObject* point = manager->currentLevel->GetGameObject()->Find("BookPoint");
+    ASSERT_NE(point, nullptr);
+    point->GetComponent<engine::ActionTrigger>()->oneUse = true;
+    WalkTo(3.0f);
+    engine::GameObject* marker = player->CurrentGenericAction.Get();
+    ASSERT_NE(marker, nullptr);
+
+    // Used up, the point is off at once; its marker stays until the hand takes the book.
+    Click();
+    EXPECT_FALSE(button->ActiveSelf());
+    EXPECT_EQ(player->CurrentGenericAction.Get(), marker);
+    EXPECT_TRUE(marker->ActiveSelf());
+    world.RunFor(0.4);
+    EXPECT_EQ(player->GetObjectInHand(), book);
+    EXPECT_FALSE(marker->ActiveSelf());
+}

@@ -146,7 +146,8 @@ TEST_F(GamePlayManagerTest, ALevelContinuedFromAnotherSceneStartsAtOnce) {
         gameManager->levelPlayingAgain = c.again;
         Enter(c.scene);
         EXPECT_FALSE(GamePrefs::GetBool("SceneChangerTask")) << c.call;
-        EXPECT_TRUE(manager->IsInvoking(&GamePlayManager::InvokeFadeOut)) << c.call;
+        EXPECT_FALSE(manager->IsInvoking(&GamePlayManager::InvokeFadeOut))
+            << c.call << ": the scene's fader opens it, with no second fade";
         EXPECT_FALSE(Shown("ObjectivesScreen")) << c.call;
         EXPECT_TRUE(manager->IsGameReadyToPlay()) << c.call;
         EXPECT_TRUE(Shown("HUD")) << c.call;
@@ -202,6 +203,53 @@ TEST_F(GamePlayManagerTest, GameOverShowsTheFailScreenOneFrameLater) {
     EXPECT_TRUE(Shown("LevelFail"));
 }
 
+TEST_F(GamePlayManagerTest, ALevelCompletesOnceAndAFailureAfterItChangesNothing) {
+    GamePrefs::SetCurrentMode(2);
+    GamePrefs::SetMode2UnlockLevel(3);
+    GamePrefs::SetCurrentLevel(2);
+    Enter("ClassRoom");
+    ui->OkBtnClicked(nullptr);
+    analytics->Clear();
+    manager->currentLevel->LevelComplete(0.5f);
+    world.RunFor(0.2);
+    manager->currentLevel->LevelComplete(0.5f); // a second finishing event
+    manager->GameOver();                        // and a late failure
+    world.RunFor(1.0);
+    EXPECT_EQ(Progressions(), std::vector<std::string>{"Complete Chapter 3 Level 3"});
+    EXPECT_EQ(GamePrefs::CurrentLevel(), 3) << "one level on, none skipped";
+    EXPECT_EQ(GamePrefs::Mode2UnlockLevel(), 4) << "one level unlocked";
+    EXPECT_TRUE(Shown("LevelComplete"));
+    EXPECT_FALSE(Shown("LevelFail"));
+    EXPECT_TRUE(manager->gameCompleteFlag);
+}
+
+TEST_F(GamePlayManagerTest, PauseOnlyPausesALevelBeingPlayed) {
+    Enter("ClassRoom");
+    // On the objectives screen: no pause, and Resume starts nothing.
+    ui->PauseBtnClicked();
+    EXPECT_FALSE(Shown("Pause"));
+    ui->PauseScreenBtnClicked("Resume");
+    EXPECT_FALSE(manager->gameStartFlag);
+    EXPECT_TRUE(Shown("ObjectivesScreen"));
+
+    ui->OkBtnClicked(nullptr);
+    ui->PauseBtnClicked();
+    EXPECT_TRUE(Shown("Pause"));
+    EXPECT_TRUE(manager->gamePauseFlag);
+    ui->PauseScreenBtnClicked("Resume");
+    EXPECT_TRUE(manager->IsGameReadyToPlay());
+
+    // On the complete screen a finished level stays finished.
+    manager->currentLevel->LevelComplete(0.0f);
+    world.RunFor(0.1);
+    ASSERT_TRUE(Shown("LevelComplete"));
+    ui->PauseBtnClicked();
+    ui->PauseScreenBtnClicked("Resume");
+    EXPECT_TRUE(manager->gameCompleteFlag);
+    EXPECT_FALSE(manager->gameStartFlag);
+    EXPECT_TRUE(Shown("LevelComplete"));
+}
+
 TEST_F(GamePlayManagerTest, AMissingLevelObjectIsLoggedAndNothingStarts) {
     GamePrefs::SetCurrentLevel(5);
     engine::LogCapture log;
@@ -231,12 +279,12 @@ TEST_F(GamePlayManagerTest, AHeldItemIsCreatedInTheHandAtStart) {
     inventory->pickableItems = {{"Book", {"", book}}};
     gameManager->pickableItemsInventory.asset = inventory;
     gameManager->tempItemName = "Book";
-    Enter("ClassRoom");
+    GamePrefs::SetBool("SceneChangerTask", true); // the level goes on here
     engine::LogCapture log;
-    ui->OkBtnClicked(nullptr);
+    Enter("ClassRoom");
     ASSERT_NE(manager->currentPlayer->GetObjectInHand(), nullptr);
     EXPECT_EQ(manager->currentPlayer->GetObjectInHand()->name, "Book(Clone)");
-    EXPECT_EQ(gameManager->tempItemName, "");
+    EXPECT_EQ(gameManager->tempItemName, "Book");
     // Attached at once: its pick-up point is spent (this player has no hand bone, which is logged).
     EXPECT_FALSE(manager->currentPlayer->GetObjectInHand()->GetComponent<vPickupItem>()->IsEnabled());
     EXPECT_TRUE(log.ContainsError("finds no LeftHand bone"));

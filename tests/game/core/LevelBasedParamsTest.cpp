@@ -156,11 +156,13 @@ TEST_F(LevelBasedParamsTest, ChangePlayerSwapsTheCharacterInPlace) {
     EXPECT_EQ(Player()->name, "P1(Clone)");
     EXPECT_EQ(Player()->GetTransform().Position(), glm::vec3(3, 0, 4));
 
-    // No template for that character: logged, and the level keeps its player.
+    // No template for that character: logged, the level keeps its player and
+    // the saved character stays one that the next level can create.
     engine::LogCapture log;
     level->ChangePlayer(5);
-    EXPECT_TRUE(log.ContainsError("No player template for character 5"));
+    EXPECT_TRUE(log.ContainsError("ChangePlayer: no player template for character 5"));
     EXPECT_EQ(Player()->name, "P1(Clone)");
+    EXPECT_EQ(GamePrefs::CurrentPlayerNo(), 1);
 }
 
 TEST_F(LevelBasedParamsTest, SelfieItemsAndPlayerOperationsReachTheirTargets) {

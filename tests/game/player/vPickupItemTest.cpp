@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/thirdperson/TimedRemoval.h"
+#include "game/core/GamePrefs.h"
 #include "game/player/CurveMovement.h"
 
 #include <glm/geometric.hpp>
@@ -188,7 +189,7 @@ TEST(PickupColliderTest, TheFirstKindOfBoxMeshSphereIsSwitchedOff) {
 }
 
 // A held item reaches the next scene by its name and is made again in the hand there.
-TEST_F(PickupTest, AHeldItemIsCarriedIntoTheNextSceneByItsName) {
+TEST_F(PickupTest, AHeldItemIsCarriedIntoTheScenesTheLevelGoesOnInAndLeftBehindOtherwise) {
     for (const std::string name : {"Book", ""}) {
         SCOPED_TRACE("'" + name + "'");
         engine::GameObject* book = world.CreateTemplate("Book");
@@ -206,20 +207,31 @@ TEST_F(PickupTest, AHeldItemIsCarriedIntoTheNextSceneByItsName) {
         ASSERT_TRUE(TouchLeftHand(held));
         EXPECT_EQ(gameManager->tempItemName, name);
 
-        Play("Library");
-        engine::GameObject* again = Player()->GetObjectInHand();
-        if (name.empty()) {
-            EXPECT_EQ(again, nullptr) << "an empty name is not made again";
-            continue;
+        // The level goes on in a second scene and then a third: held in each.
+        for (const char* scene : {"Library", "ClassRoom"}) {
+            SCOPED_TRACE(scene);
+            GamePrefs::SetBool("SceneChangerTask", true);
+            Enter(scene);
+            ASSERT_NE(Player(), nullptr);
+            engine::GameObject* again = Player()->GetObjectInHand();
+            if (name.empty()) {
+                EXPECT_EQ(again, nullptr) << "an empty name is not made again";
+                continue;
+            }
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->name, "Book(Clone)");
+            EXPECT_EQ(again->Parent(), Bone(engine::HumanBodyBones::RightHand)->GetGameObject());
+            EXPECT_EQ(again->GetTransform().LocalPosition(), glm::vec3(0, 0.2f, 0));
+            EXPECT_FALSE(again->GetComponent<engine::BoxCollider>()->IsEnabled());
+            EXPECT_FALSE(again->GetComponent<vPickupItem>()->IsEnabled());
+            EXPECT_EQ(gameManager->tempItemName, "Book") << "still mirrored while held";
         }
-        ASSERT_NE(again, nullptr);
-        EXPECT_EQ(again->name, "Book(Clone)");
-        EXPECT_EQ(again->Parent(), Bone(engine::HumanBodyBones::RightHand)->GetGameObject());
-        EXPECT_EQ(again->GetTransform().LocalPosition(), glm::vec3(0, 0.2f, 0));
-        EXPECT_FALSE(again->GetComponent<engine::BoxCollider>()->IsEnabled());
-        EXPECT_FALSE(again->GetComponent<vPickupItem>()->IsEnabled());
-        EXPECT_EQ(gameManager->tempItemName, "") << "cleared once it is in the hand";
-        EXPECT_EQ(TaskText(), "Read") << "the new level's first task, untouched by the attach";
+
+        // Home, Replay or a failure, then a level: the item was abandoned.
+        Play("Library");
+        EXPECT_EQ(Player()->GetObjectInHand(), nullptr);
+        EXPECT_EQ(gameManager->tempItemName, "");
+        EXPECT_EQ(TaskText(), "Read") << "the new level's first task";
     }
 }
 
