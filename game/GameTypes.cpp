@@ -20,6 +20,10 @@
 #include "game/core/PickableItemsInventory.h"
 #include "game/economy/CoinMove.h"
 #include "game/economy/CurrencyCounter.h"
+#include "game/economy/GamePlayCoinsStore.h"
+#include "game/economy/GamePlayStore.h"
+#include "game/economy/GamePlayStoreInventory.h"
+#include "game/economy/PurchasingTasks.h"
 #include "game/effects/AnimationEventTrigger.h"
 #include "game/effects/ImageFader.h"
 #include "game/effects/MovableTextEffect.h"
@@ -99,6 +103,12 @@ void RegisterGameTypes() {
     // economy
     RegisterComponent<CurrencyCounter, engine::Behaviour>("CurrencyCounter");
     RegisterComponent<CoinMove, engine::Behaviour>("CoinMove");
+    engine::EnumNames::Register<StoreType>(
+        {{"FoodStore", StoreType::FoodStore}, {"GiftStore", StoreType::GiftStore}});
+    RegisterData<GamePlayStoreInventory>("GamePlayStoreInventory");
+    RegisterComponent<PurchasingTasks, engine::Behaviour>("PurchasingTasks");
+    RegisterComponent<GamePlayStore, engine::Behaviour>("GamePlayStore");
+    RegisterComponent<GamePlayCoinsStore, engine::Behaviour>("GamePlayCoinsStore");
 
     // effects
     RegisterComponent<ImageFader, engine::Behaviour>("ImageFader");

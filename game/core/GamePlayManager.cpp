@@ -407,6 +407,7 @@ void GamePlayManager::Reflect(engine::TypeBuilder<GamePlayManager>& t) {
         .Field("playerCamera", &GamePlayManager::playerCamera)
         .Field("playerTemplates", &GamePlayManager::playerTemplates)
         .Field("playerPositions", &GamePlayManager::playerPositions)
+        .Field("gamePlayStoreInventory", &GamePlayManager::gamePlayStoreInventory)
         .Method("CurrentLevelSettings", &GamePlayManager::CurrentLevelSettings)
         .Method("GameStart", &GamePlayManager::GameStart)
         .Method("GameComplete", &GamePlayManager::GameComplete)

@@ -4,6 +4,7 @@
 #include "engine/serialize/Reflect.h"
 #include "engine/services/AnalyticsEvent.h"
 #include "engine/thirdperson/ThirdPersonCamera.h"
+#include "game/economy/GamePlayStoreInventory.h"
 
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     std::vector<engine::Prefab> playerTemplates; // by "currentPlayerNo"
     // Child per chapter index, each with one spawn point per level index.
     engine::Ref<engine::GameObject> playerPositions;
+    // The in-level store's catalogue.
+    engine::AssetRef<GamePlayStoreInventory> gamePlayStoreInventory;
 
     void Awake() override;
     void Start() override;

@@ -71,7 +71,7 @@ void OnClickEvents::Clicked() {
         ui->SubMenu(GamePrefs::Setting);
     else if (name == "ComingSoon")
         ui->SubMenu(GamePrefs::ComingSoon);
-    else if (name == "noMoreCoinsOk")
+    else if (name == "noMoreCoinsOk" || name == "CoinsStore")
         ui->SubMenu(GamePrefs::CoinsStore);
     else if (name == "Pause") {
         if (ui->gamePlayUIManager)

@@ -1,0 +1,9 @@
+#include "game/economy/Product.h"
+
+namespace game {
+
+void Product::Reflect(engine::TypeBuilder<Product>& t) {
+    t.Field("name", &Product::name).Field("sprite", &Product::sprite).Field("price", &Product::price);
+}
+
+} // namespace game
