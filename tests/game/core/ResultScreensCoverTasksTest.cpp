@@ -21,13 +21,15 @@ bool Within(engine::GameObject* go, const engine::GameObject* ancestor) {
 } // namespace
 
 TEST_F(ResultScreensCoverTasksTest, APressWhereATaskButtonSitsReachesTheScreenShownAboveIt) {
-    // Chapter 2's first six levels have task buttons, one level in each gameplay scene.
-    for (int level = 0; level < 6; ++level) {
+    // A level with task buttons in each gameplay scene: chapter 2's first six,
+    // but for the food store of its level 3, whose scene chapter 3 level 8 stands for.
+    const std::pair<int, int> withTasks[] = {{1, 0}, {1, 1}, {2, 7}, {1, 3}, {1, 4}, {1, 5}};
+    for (auto [mode, level] : withTasks) {
         GamePrefs::SetMode2UnlockLevel(10);
-        GamePrefs::SetCurrentMode(1);
+        GamePrefs::SetCurrentMode(mode);
         GamePrefs::SetCurrentLevel(level);
-        const std::string scene = Catalogue(1, level).levelSceneName;
-        SCOPED_TRACE(scene + " chapter 2 level " + std::to_string(level + 1));
+        const std::string scene = Catalogue(mode, level).levelSceneName;
+        SCOPED_TRACE(scene + " chapter " + std::to_string(mode + 1) + " level " + std::to_string(level + 1));
         world.LoadScene(scene);
         world.Step(1.0 / 60);
         world.Step(1.0 / 60);
