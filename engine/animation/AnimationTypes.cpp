@@ -1,5 +1,6 @@
 #include "engine/animation/AnimationTypes.h"
 
+#include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/HumanBodyBones.h"
@@ -22,10 +23,13 @@ void RegisterAnimationTypes() {
                             {"Less", M::Less},
                             {"Equals", M::Equals},
                             {"NotEqual", M::NotEqual}});
+    EnumNames::Register<AnimatorLayerBlending>(
+        {{"Override", AnimatorLayerBlending::Override}, {"Additive", AnimatorLayerBlending::Additive}});
     std::vector<std::pair<std::string, B>> bones;
     for (int i = 0; i < int(B::Count); ++i)
         bones.emplace_back(std::string(BoneName(B(i))), B(i));
     EnumNames::Register<B>(bones);
+    RegisterData<AnimationClip>("AnimationClip");
     RegisterData<AnimatorController>("AnimatorController");
     RegisterComponent<Animator, Behaviour>("Animator");
 }

@@ -70,6 +70,22 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
         .Method("Play", &Animator::Play)
         .Method("SetTrigger", &Animator::SetTrigger)
         .Method("ResetTrigger", &Animator::ResetTrigger);
+    // The clips must find their bones below the animated object as it loads.
+    auto field = std::make_shared<FieldInfo>(*t.Info().fields.front());
+    field->read = [read = field->read](void* self, const Json& j, LoadContext& ctx) {
+        read(self, j, ctx);
+        auto* animator = static_cast<Animator*>(self);
+        ctx.Defer([animator, &ctx] {
+            const AnimatorController* c = animator->controller.Get();
+            GameObject* go = animator->GetGameObject();
+            if (!c || !go || !c->IsPrepared())
+                return;
+            std::string missing = AnimatorBinding::FirstMissing(*c, go->GetTransform());
+            if (!missing.empty())
+                ctx.Fail(missing);
+        });
+    };
+    t.Info().fields.front() = std::move(field);
 }
 
 void Animator::OnEnable() {
@@ -130,16 +146,16 @@ void Animator::EnsureBound() {
 }
 
 void Animator::Bind() {
-    if (_ctrl) {
-        if (_inTransition)
-            Exit(_next);
-        Exit(_current);
-    }
+    if (_ctrl)
+        for (int l = 0; l < int(_layers.size()); ++l) {
+            if (_layers[size_t(l)].inTransition)
+                Exit(l, _layers[size_t(l)].next);
+            Exit(l, _layers[size_t(l)].current);
+        }
     _ctrl = nullptr;
     _params.Reset(nullptr);
-    _behaviours.clear();
-    _current = _next = {};
-    _inTransition = false;
+    _layers.clear();
+    _binding.Unbind();
     _bound = controller.asset;
     if (!_bound)
         return;
@@ -150,11 +166,21 @@ void Animator::Bind() {
     }
     _ctrl = _bound.get();
     _params.Reset(_ctrl);
-    _behaviours.resize(_ctrl->states.size());
-    for (size_t i = 0; i < _ctrl->states.size(); ++i)
-        for (const AnimatorController::StateBehaviour& b : _ctrl->states[i].behaviours)
-            _behaviours[i].push_back(b.type->clone(*b.prototype));
-    _current.state = _ctrl->DefaultStateIndex();
+    _layers.resize(size_t(_ctrl->LayerCount()));
+    for (int l = 0; l < _ctrl->LayerCount(); ++l) {
+        LayerRun& run = _layers[size_t(l)];
+        const std::vector<AnimatorController::State>& states = _ctrl->StatesOf(l);
+        run.behaviours.resize(states.size());
+        for (size_t i = 0; i < states.size(); ++i)
+            for (const AnimatorController::StateBehaviour& b : states[i].behaviours)
+                run.behaviours[i].push_back(b.type->clone(*b.prototype));
+        run.current.state = _ctrl->DefaultStateIndex(l);
+        run.weight = _ctrl->DefaultLayerWeight(l);
+    }
+}
+
+void Animator::Rebind() {
+    _binding.Unbind();
 }
 
 // ---- parameters -------------------------------------------------------------
@@ -215,39 +241,72 @@ int Animator::GetInteger(const std::string& name) {
 
 // ---- state queries ----------------------------------------------------------
 
-AnimatorStateInfo Animator::Info(const Playing& p) const {
+const AnimatorController::State& Animator::StateOf(int layer, int state) const {
+    return _ctrl->StatesOf(layer)[size_t(state)];
+}
+
+Animator::LayerRun* Animator::LayerAt(int layer, const char* op) {
+    EnsureBound();
+    if (!_ctrl)
+        return nullptr;
+    if (layer < 0 || size_t(layer) >= _layers.size()) {
+        ReportOnce(std::string(op) + ": no layer " + std::to_string(layer));
+        return nullptr;
+    }
+    return &_layers[size_t(layer)];
+}
+
+double Animator::LengthOf(int layer, int state) const {
+    const AnimatorController::State& s = StateOf(layer, state);
+    const std::vector<AnimatorController::BlendClip>& clips = s.blend.clips;
+    if (clips.empty())
+        return s.length;
+    // A blend lasts as long as its clips, mixed as their poses are.
+    float v = _params.FloatAt(s.blend.parameterIndex);
+    if (v <= clips.front().threshold)
+        return clips.front().clip->length;
+    for (size_t k = 1; k < clips.size(); ++k)
+        if (v < clips[k].threshold) {
+            float u = (v - clips[k - 1].threshold) / (clips[k].threshold - clips[k - 1].threshold);
+            return clips[k - 1].clip->length + (clips[k].clip->length - clips[k - 1].clip->length) * u;
+        }
+    return clips.back().clip->length;
+}
+
+AnimatorStateInfo Animator::Info(int layer, const Playing& p) const {
     AnimatorStateInfo info;
+    info.layer = layer;
     if (!_ctrl || p.state < 0)
         return info;
-    const AnimatorController::State& s = _ctrl->states[size_t(p.state)];
+    const AnimatorController::State& s = StateOf(layer, p.state);
     info.name = s.name;
     info.normalizedTime = float(p.time);
-    info.length = s.length;
+    info.length = float(LengthOf(layer, p.state));
     info.speed = s.speed;
     info.loop = s.loop;
     return info;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int /*layer*/) {
-    EnsureBound();
-    return Info(_current);
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) {
+    LayerRun* run = LayerAt(layer, "GetCurrentAnimatorStateInfo");
+    return run ? Info(layer, run->current) : AnimatorStateInfo{};
 }
 
-AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int /*layer*/) {
-    EnsureBound();
-    return _inTransition ? Info(_next) : AnimatorStateInfo{};
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) {
+    LayerRun* run = LayerAt(layer, "GetNextAnimatorStateInfo");
+    return run && run->inTransition ? Info(layer, run->next) : AnimatorStateInfo{};
 }
 
-bool Animator::IsInTransition(int /*layer*/) {
-    EnsureBound();
-    return _inTransition;
+bool Animator::IsInTransition(int layer) {
+    LayerRun* run = LayerAt(layer, "IsInTransition");
+    return run && run->inTransition;
 }
 
-float Animator::GetTransitionProgress(int /*layer*/) {
-    EnsureBound();
-    if (!_inTransition)
+float Animator::GetTransitionProgress(int layer) {
+    LayerRun* run = LayerAt(layer, "GetTransitionProgress");
+    if (!run || !run->inTransition)
         return 0.0f;
-    return float(std::clamp(_transitionElapsed / _transitionDuration, 0.0, 1.0));
+    return float(std::clamp(run->elapsed / run->duration, 0.0, 1.0));
 }
 
 bool Animator::HasState(const std::string& stateName) {
@@ -255,30 +314,54 @@ bool Animator::HasState(const std::string& stateName) {
     return _ctrl && _ctrl->FindState(stateName) >= 0;
 }
 
+int Animator::GetLayerCount() {
+    EnsureBound();
+    return int(_layers.size());
+}
+
+int Animator::GetLayerIndex(const std::string& layerName) {
+    EnsureBound();
+    return _ctrl ? _ctrl->FindLayer(layerName) : -1;
+}
+
+float Animator::GetLayerWeight(int layer) {
+    LayerRun* run = LayerAt(layer, "GetLayerWeight");
+    return run ? run->weight : 0.0f;
+}
+
+void Animator::SetLayerWeight(int layer, float weight) {
+    if (LayerRun* run = LayerAt(layer, "SetLayerWeight"))
+        run->weight = layer == 0 ? 1.0f : std::clamp(weight, 0.0f, 1.0f);
+}
+
 // ---- playing by name --------------------------------------------------------
 
 void Animator::Play(const std::string& stateName) {
-    Play(stateName, 0.0f);
+    Play(stateName, 0, 0.0f);
 }
 
 void Animator::Play(const std::string& stateName, float normalizedTime) {
+    Play(stateName, 0, normalizedTime);
+}
+
+void Animator::Play(const std::string& stateName, int layer, float normalizedTime) {
     EnsureBound();
-    int state = _ctrl ? _ctrl->FindState(stateName) : -1;
+    int state = _ctrl ? _ctrl->FindState(stateName, layer) : -1;
     if (state < 0) {
         ReportOnce(_ctrl ? "no state '" + stateName + "' to play" : "Play without a controller");
         return;
     }
-    Enqueue({Request::PlayState, state, std::max(normalizedTime, 0.0f), {}});
+    Enqueue({Request::PlayState, state, std::max(normalizedTime, 0.0f), {}, layer});
 }
 
-void Animator::CrossFade(const std::string& stateName, float durationSeconds) {
+void Animator::CrossFade(const std::string& stateName, float durationSeconds, int layer) {
     EnsureBound();
-    int state = _ctrl ? _ctrl->FindState(stateName) : -1;
+    int state = _ctrl ? _ctrl->FindState(stateName, layer) : -1;
     if (state < 0) {
         ReportOnce(_ctrl ? "no state '" + stateName + "' to blend into" : "CrossFade without a controller");
         return;
     }
-    Enqueue({Request::FadeTo, state, std::max(durationSeconds, 0.0f), {}});
+    Enqueue({Request::FadeTo, state, std::max(durationSeconds, 0.0f), {}, layer});
 }
 
 void Animator::Enqueue(Request request) {
@@ -304,13 +387,13 @@ void Animator::RunPending() {
             }
             switch (r.kind) {
             case Request::PlayState:
-                DoPlay(r.state, r.value);
+                DoPlay(r.layer, r.state, r.value);
                 break;
             case Request::FadeTo:
                 if (r.value <= 0.0f)
-                    DoPlay(r.state, 0.0f);
+                    DoPlay(r.layer, r.state, 0.0f);
                 else
-                    StartTransition(r.state, r.value);
+                    StartTransition(r.layer, r.state, r.value);
                 break;
             case Request::Rebind:
                 controller = std::move(r.asset);
@@ -321,45 +404,49 @@ void Animator::RunPending() {
     }
 }
 
-void Animator::DoPlay(int state, float normalizedTime) {
-    if (!_ctrl || state < 0 || size_t(state) >= _ctrl->states.size())
+void Animator::DoPlay(int layer, int state, float normalizedTime) {
+    if (!_ctrl || layer < 0 || size_t(layer) >= _layers.size() || state < 0 ||
+        size_t(state) >= _ctrl->StatesOf(layer).size())
         return; // the controller changed since the request
-    if (_inTransition) {
-        _inTransition = false;
-        Exit(_next);
+    LayerRun& run = _layers[size_t(layer)];
+    if (run.inTransition) {
+        run.inTransition = false;
+        Exit(layer, run.next);
     }
-    Exit(_current);
-    const bool loop = _ctrl->states[size_t(state)].loop;
-    _current = {};
-    _current.state = state;
-    _current.time = loop ? normalizedTime : std::min(normalizedTime, 1.0f);
-    Enter(_current);
+    run.fromSnapshot = false;
+    Exit(layer, run.current);
+    const bool loop = StateOf(layer, state).loop;
+    run.current = {};
+    run.current.state = state;
+    run.current.time = loop ? normalizedTime : std::min(normalizedTime, 1.0f);
+    Enter(layer, run.current);
 }
 
 // ---- the pass ---------------------------------------------------------------
 
-void Animator::CallBehaviours(const Playing& p,
+void Animator::CallBehaviours(int layer, const Playing& p,
                               void (StateMachineBehaviour::*call)(Animator&, const AnimatorStateInfo&)) {
-    if (p.state < 0 || size_t(p.state) >= _behaviours.size())
+    if (size_t(layer) >= _layers.size() || p.state < 0 ||
+        size_t(p.state) >= _layers[size_t(layer)].behaviours.size())
         return;
-    AnimatorStateInfo info = Info(p);
-    for (auto& b : _behaviours[size_t(p.state)]) {
+    AnimatorStateInfo info = Info(layer, p);
+    for (auto& b : _layers[size_t(layer)].behaviours[size_t(p.state)]) {
         if (!IsAlive())
             return;
         Guarded(ObjectName(), "a state behaviour", [&] { ((*b).*call)(*this, info); });
     }
 }
 
-void Animator::Enter(Playing& p) {
+void Animator::Enter(int layer, Playing& p) {
     p.entered = true;
-    CallBehaviours(p, &StateMachineBehaviour::OnStateEnter);
+    CallBehaviours(layer, p, &StateMachineBehaviour::OnStateEnter);
 }
 
-void Animator::Exit(Playing& p) {
+void Animator::Exit(int layer, Playing& p) {
     if (!p.entered)
         return;
     p.entered = false;
-    CallBehaviours(p, &StateMachineBehaviour::OnStateExit);
+    CallBehaviours(layer, p, &StateMachineBehaviour::OnStateExit);
 }
 
 void Animator::Advance(float dt) {
@@ -367,42 +454,51 @@ void Animator::Advance(float dt) {
     if (!_ctrl || !IsAlive())
         return;
     Busy busy(*this);
-    if (!_current.entered)
-        Enter(_current);
     double d = std::max(double(dt), 0.0);
-    Step(_current, d);
-    if (_inTransition && IsAlive()) {
-        Step(_next, d);
-        _transitionElapsed += d;
-        if (_transitionElapsed >= _transitionDuration) {
-            Exit(_current);
-            _current = _next;
-            _next = {};
-            _inTransition = false;
+    for (int l = 0; l < int(_layers.size()) && IsAlive() && _ctrl; ++l)
+        AdvanceLayer(l, d);
+    if (!IsAlive() || !_ctrl)
+        return;
+    WritePose();
+    RunIKPass();
+}
+
+void Animator::AdvanceLayer(int layer, double d) {
+    LayerRun& run = _layers[size_t(layer)];
+    if (!run.current.entered)
+        Enter(layer, run.current);
+    Step(layer, run.current, d);
+    if (run.inTransition && IsAlive()) {
+        Step(layer, run.next, d);
+        run.elapsed += d;
+        if (run.elapsed >= run.duration) {
+            Exit(layer, run.current);
+            run.current = run.next;
+            run.next = {};
+            run.inTransition = false;
+            run.fromSnapshot = false;
         }
     }
     if (!IsAlive())
         return;
-    if (!_inTransition)
-        EvaluateTransitions();
-    CallBehaviours(_current, &StateMachineBehaviour::OnStateUpdate);
-    if (_inTransition)
-        CallBehaviours(_next, &StateMachineBehaviour::OnStateUpdate);
-    if (IsAlive())
-        RunIKPass();
+    if (!run.inTransition)
+        EvaluateTransitions(layer);
+    CallBehaviours(layer, run.current, &StateMachineBehaviour::OnStateUpdate);
+    if (run.inTransition)
+        CallBehaviours(layer, run.next, &StateMachineBehaviour::OnStateUpdate);
 }
 
-void Animator::Step(Playing& p, double dt) {
-    const AnimatorController::State& s = _ctrl->states[size_t(p.state)];
-    double to = p.time + dt * s.speed / s.length;
+void Animator::Step(int layer, Playing& p, double dt) {
+    const AnimatorController::State& s = StateOf(layer, p.state);
+    double to = p.time + dt * s.speed / LengthOf(layer, p.state);
     p.last = {p.time, s.loop ? to : std::min(to, 1.0), p.fresh};
     p.time = p.last.to;
     p.fresh = false;
-    FireEvents(p.state, p.last);
+    FireEvents(layer, p.state, p.last);
 }
 
-void Animator::FireEvents(int state, const NormalizedTimeSpan& span) {
-    const AnimatorController::State& s = _ctrl->states[size_t(state)];
+void Animator::FireEvents(int layer, int state, const NormalizedTimeSpan& span) {
+    const AnimatorController::State& s = StateOf(layer, state);
     if (s.events.empty())
         return;
     for (size_t index : span.EventsPassed(s)) {
@@ -421,47 +517,126 @@ void Animator::FireEvent(const AnimatorController::State& state, const AnimatorC
     Guarded(ObjectName(), "an animation event", [&] { go->SendMessage(e.method, e.value); });
 }
 
-void Animator::EvaluateTransitions() {
+void Animator::EvaluateTransitions(int layer) {
+    const LayerRun& run = _layers[size_t(layer)];
+    const std::vector<AnimatorController::Transition>& transitions = _ctrl->TransitionsOf(layer);
     // Transitions from any state first, then the current state's, in order.
     for (int pass = 0; pass < 2; ++pass)
-        for (const AnimatorController::Transition& t : _ctrl->transitions) {
-            if (pass == 0 ? t.fromIndex != -1 : t.fromIndex != _current.state)
+        for (const AnimatorController::Transition& t : transitions) {
+            if (pass == 0 ? t.fromIndex != -1 : t.fromIndex != run.current.state)
                 continue;
-            if (t.fromIndex == -1 && !t.canTransitionToSelf && t.toIndex == _current.state)
+            if (t.fromIndex == -1 && !t.canTransitionToSelf && t.toIndex == run.current.state)
                 continue;
             if (t.hasExitTime &&
-                !_current.last.ReachesExitTime(t.exitTime, _ctrl->states[size_t(_current.state)].loop))
+                !run.current.last.ReachesExitTime(t.exitTime, StateOf(layer, run.current.state).loop))
                 continue;
             if (!_params.Hold(t))
                 continue;
             _params.ConsumeTriggers(t);
-            StartTransition(t.toIndex, t.duration);
+            StartTransition(layer, t.toIndex, t.duration);
             return;
         }
 }
 
-void Animator::StartTransition(int state, float duration) {
-    if (!_ctrl || state < 0 || size_t(state) >= _ctrl->states.size())
+void Animator::StartTransition(int layer, int state, float duration) {
+    if (!_ctrl || layer < 0 || size_t(layer) >= _layers.size() || state < 0 ||
+        size_t(state) >= _ctrl->StatesOf(layer).size())
         return;
+    LayerRun& run = _layers[size_t(layer)];
     Playing into;
     into.state = state;
     if (duration <= 0.0f) {
-        if (_inTransition) {
-            _inTransition = false;
-            Exit(_next);
+        if (run.inTransition) {
+            run.inTransition = false;
+            Exit(layer, run.next);
         }
-        Exit(_current);
-        _current = into;
-        Enter(_current);
+        run.fromSnapshot = false;
+        Exit(layer, run.current);
+        run.current = into;
+        Enter(layer, run.current);
         return;
     }
-    if (_inTransition)
-        Exit(_next);
-    _next = into;
-    _inTransition = true;
-    _transitionElapsed = 0.0;
-    _transitionDuration = duration;
-    Enter(_next);
+    if (run.inTransition) {
+        // Interrupted: the new fade starts from the pose this one has reached.
+        if (_binding.IsBound() && _binding.ChannelCount()) {
+            AnimationPose reached;
+            EvaluateLayer(layer, reached);
+            run.snapshot = std::move(reached);
+            run.fromSnapshot = true;
+        }
+        Exit(layer, run.next);
+    }
+    run.next = into;
+    run.inTransition = true;
+    run.elapsed = 0.0;
+    run.duration = duration;
+    Enter(layer, run.next);
+}
+
+// ---- the pose ---------------------------------------------------------------
+
+void Animator::SampleState(int layer, const Playing& p, AnimationPose& out) {
+    out.Clear(_binding.ChannelCount());
+    const AnimatorController::State& s = StateOf(layer, p.state);
+    if (s.clip) {
+        _binding.Sample(*s.clip.asset, s.clip->ClipTime(p.time), out);
+        return;
+    }
+    const std::vector<AnimatorController::BlendClip>& clips = s.blend.clips;
+    if (clips.empty())
+        return;
+    // The two clips either side of the parameter, time-aligned.
+    float v = _params.FloatAt(s.blend.parameterIndex);
+    size_t hi = 0;
+    while (hi < clips.size() && clips[hi].threshold <= v)
+        ++hi;
+    if (hi == 0 || hi == clips.size()) {
+        const AnimationClip& only = *clips[hi == 0 ? 0 : clips.size() - 1].clip.asset;
+        _binding.Sample(only, only.ClipTime(p.time), out);
+        return;
+    }
+    const AnimationClip& a = *clips[hi - 1].clip.asset;
+    const AnimationClip& b = *clips[hi].clip.asset;
+    float u = (v - clips[hi - 1].threshold) / (clips[hi].threshold - clips[hi - 1].threshold);
+    _binding.Sample(a, a.ClipTime(p.time), out);
+    _blendScratch.Clear(_binding.ChannelCount());
+    _binding.Sample(b, b.ClipTime(p.time), _blendScratch);
+    out.BlendToward(_blendScratch, u, _binding.RotationFlags());
+}
+
+void Animator::EvaluateLayer(int layer, AnimationPose& out) {
+    LayerRun& run = _layers[size_t(layer)];
+    if (run.inTransition && run.fromSnapshot)
+        out = run.snapshot;
+    else
+        SampleState(layer, run.current, out);
+    if (!run.inTransition)
+        return;
+    SampleState(layer, run.next, _scratch);
+    out.BlendToward(_scratch, float(std::clamp(run.elapsed / run.duration, 0.0, 1.0)),
+                    _binding.RotationFlags());
+}
+
+void Animator::WritePose() {
+    if (!_binding.IsBound()) {
+        std::vector<std::string> missing;
+        _binding.Bind(*_ctrl, GetTransform(), missing);
+        for (const std::string& m : missing)
+            ReportOnce(m);
+    }
+    if (_binding.ChannelCount() == 0)
+        return;
+    _binding.Rest(_out);
+    for (int l = 0; l < int(_layers.size()); ++l) {
+        LayerRun& run = _layers[size_t(l)];
+        if (l > 0 && run.weight <= 0.0f)
+            continue;
+        EvaluateLayer(l, run.pose);
+        const bool additive =
+            l > 0 && _ctrl->layers[size_t(l - 1)].blending == AnimatorLayerBlending::Additive;
+        _binding.Layer(l, run.pose, run.weight, additive, _out);
+    }
+    _binding.Apply(_out);
 }
 
 // ---- bones and IK -----------------------------------------------------------
@@ -508,9 +683,11 @@ void Animator::RunIKPass() {
         _ik.ClearWeights();
         return;
     }
-    CallBehaviours(_current, &StateMachineBehaviour::OnStateIK);
-    if (_inTransition)
-        CallBehaviours(_next, &StateMachineBehaviour::OnStateIK);
+    for (int l = 0; l < int(_layers.size()); ++l) {
+        CallBehaviours(l, _layers[size_t(l)].current, &StateMachineBehaviour::OnStateIK);
+        if (_layers[size_t(l)].inTransition)
+            CallBehaviours(l, _layers[size_t(l)].next, &StateMachineBehaviour::OnStateIK);
+    }
     // Collected first: a handler may add or remove components.
     std::vector<Ref<Component>> handlers;
     for (auto& c : GetGameObject()->Components()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/animation/AnimationPose.h"
+#include "engine/animation/AnimatorBinding.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/AnimatorIK.h"
 #include "engine/animation/AnimatorParameters.h"
@@ -19,10 +21,15 @@
 
 namespace engine {
 
-// Plays an animator controller on its object: one layer of states advanced by
+// Plays an animator controller on its object: layers of states advanced by
 // game time × speed in the frame's animation phase, with parameters,
-// transitions, state behaviours, animation events (methods called by name on
-// the object's components) and an IK pass over the humanoid bones below it.
+// transitions, state behaviours and animation events (methods called by name
+// on the object's components). Each pass samples the states' clips into a
+// pose (cross-fades blend the source, still playing, into the destination;
+// an interrupted fade fades on from the pose it had reached), lays the layers
+// over each other by weight and mask, writes the pose to the objects below and
+// then runs the IK pass over the humanoid bones. The clips' objects are bound
+// once, when the controller is first played (Rebind binds them again).
 class Animator final : public Behaviour {
 public:
     AssetRef<AnimatorController> controller;
@@ -46,8 +53,17 @@ public:
     // Jumps to a state at once, without a blend.
     void Play(const std::string& stateName);
     void Play(const std::string& stateName, float normalizedTime);
+    void Play(const std::string& stateName, int layer, float normalizedTime);
     // Blends into a state over durationSeconds.
-    void CrossFade(const std::string& stateName, float durationSeconds);
+    void CrossFade(const std::string& stateName, float durationSeconds, int layer = 0);
+
+    int GetLayerCount();
+    // The index of a layer by name ("Base Layer" is 0), or -1.
+    int GetLayerIndex(const std::string& layerName);
+    float GetLayerWeight(int layer);
+    void SetLayerWeight(int layer, float weight);
+    // Binds the clips' tracks to the objects below again (after the rig changed).
+    void Rebind();
 
     void SetTrigger(const std::string& name);
     void ResetTrigger(const std::string& name);
@@ -93,11 +109,24 @@ private:
         bool entered = false;
         NormalizedTimeSpan last; // covered by the latest pass
     };
+    // One layer's playback: its state (and the one a transition leads into),
+    // its weight and its latest pose.
+    struct LayerRun {
+        Playing current, next;
+        bool inTransition = false;
+        bool fromSnapshot = false; // the fade starts from `snapshot`, an interrupted fade's pose
+        double elapsed = 0.0;
+        double duration = 0.0;
+        float weight = 1.0f;
+        AnimationPose pose, snapshot;
+        std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours;
+    };
     struct Request {
         enum Kind { PlayState, FadeTo, Rebind } kind;
         int state = -1;
         float value = 0.0f;
         AssetRef<AnimatorController> asset;
+        int layer = 0;
     };
     class Busy;
 
@@ -106,29 +135,34 @@ private:
     void EnsureBound();
     void Bind();
     AnimatorParameters::Slot* FindParam(const std::string& name, AnimatorParameterType type, const char* op);
-    AnimatorStateInfo Info(const Playing& p) const;
-    void Enter(Playing& p);
-    void Exit(Playing& p);
-    void Step(Playing& p, double dt);
-    void FireEvents(int state, const NormalizedTimeSpan& span);
+    const AnimatorController::State& StateOf(int layer, int state) const;
+    LayerRun* LayerAt(int layer, const char* op);
+    AnimatorStateInfo Info(int layer, const Playing& p) const;
+    double LengthOf(int layer, int state) const;
+    void Enter(int layer, Playing& p);
+    void Exit(int layer, Playing& p);
+    void Step(int layer, Playing& p, double dt);
+    void AdvanceLayer(int layer, double dt);
+    void FireEvents(int layer, int state, const NormalizedTimeSpan& span);
     void FireEvent(const AnimatorController::State& state, const AnimatorController::Event& e);
-    void EvaluateTransitions();
-    void StartTransition(int state, float duration);
-    void DoPlay(int state, float normalizedTime);
+    void EvaluateTransitions(int layer);
+    void StartTransition(int layer, int state, float duration);
+    void DoPlay(int layer, int state, float normalizedTime);
     void Enqueue(Request request);
     void RunPending();
-    void CallBehaviours(const Playing& p,
+    void CallBehaviours(int layer, const Playing& p,
                         void (StateMachineBehaviour::*call)(Animator&, const AnimatorStateInfo&));
+    void SampleState(int layer, const Playing& p, AnimationPose& out);
+    void EvaluateLayer(int layer, AnimationPose& out);
+    void WritePose();
     void RunIKPass();
 
     std::shared_ptr<AnimatorController> _bound;
     AnimatorController* _ctrl = nullptr; // _bound, once it prepared without errors
     AnimatorParameters _params;
-    std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> _behaviours;
-    Playing _current, _next;
-    bool _inTransition = false;
-    double _transitionElapsed = 0.0;
-    double _transitionDuration = 0.0;
+    std::vector<LayerRun> _layers;
+    AnimatorBinding _binding;
+    AnimationPose _out, _scratch, _blendScratch;
     int _busy = 0;
     bool _wasDisabled = false; // switched off since it last played: starts over when back on
     std::vector<Request> _pending;

@@ -19,18 +19,6 @@ void CustomField(TypeBuilder<T>& t, std::string name, F read) {
     t.Info().fields.push_back(std::move(field));
 }
 
-// One value per event: "int", "float", "string" or "bool".
-template <class V>
-void EventValueField(TypeBuilder<AnimatorController::Event>& t, const char* key) {
-    CustomField(t, key, [](AnimatorController::Event& e, const Json& j, LoadContext& ctx) {
-        if (KindOf(e.value) != ValueKind::None)
-            ctx.Fail("an event carries at most one value");
-        V v{};
-        codec::Read(v, j, ctx);
-        e.value = v;
-    });
-}
-
 // Names are checked once every field is read, whatever their order.
 void QueueCheck(AnimatorController& c, LoadContext& ctx, bool& queued) {
     if (queued)
@@ -88,12 +76,22 @@ void AnimatorController::Condition::Reflect(TypeBuilder<Condition>& t) {
         .Field("threshold", &Condition::threshold);
 }
 
-void AnimatorController::Event::Reflect(TypeBuilder<Event>& t) {
-    t.Field("time", &Event::time).Field("method", &Event::method);
-    EventValueField<int>(t, "int");
-    EventValueField<float>(t, "float");
-    EventValueField<std::string>(t, "string");
-    EventValueField<bool>(t, "bool");
+void AnimatorController::BlendClip::Reflect(TypeBuilder<BlendClip>& t) {
+    t.Field("clip", &BlendClip::clip).Field("threshold", &BlendClip::threshold);
+}
+
+void AnimatorController::Blend::Reflect(TypeBuilder<Blend>& t) {
+    t.Field("parameter", &Blend::parameter).Field("clips", &Blend::clips);
+}
+
+void AnimatorController::Layer::Reflect(TypeBuilder<Layer>& t) {
+    t.Field("name", &Layer::name)
+        .Field("weight", &Layer::weight)
+        .Field("blending", &Layer::blending)
+        .Field("mask", &Layer::mask)
+        .Field("defaultState", &Layer::defaultState)
+        .Field("states", &Layer::states)
+        .Field("transitions", &Layer::transitions);
 }
 
 void AnimatorController::State::Reflect(TypeBuilder<State>& t) {
@@ -101,6 +99,8 @@ void AnimatorController::State::Reflect(TypeBuilder<State>& t) {
         .Field("length", &State::length)
         .Field("loop", &State::loop)
         .Field("speed", &State::speed)
+        .Field("clip", &State::clip)
+        .Field("blend", &State::blend)
         .Field("events", &State::events);
     CustomField(t, "behaviours", [](State& s, const Json& j, LoadContext& ctx) {
         if (!j.is_array())
@@ -145,13 +145,56 @@ void AnimatorController::Reflect(TypeBuilder<AnimatorController>& t) {
     checked("parameters", &AnimatorController::parameters);
     checked("states", &AnimatorController::states);
     checked("transitions", &AnimatorController::transitions);
+    checked("layers", &AnimatorController::layers);
 }
 
-int AnimatorController::FindState(std::string_view name) const {
-    for (size_t i = 0; i < states.size(); ++i)
-        if (states[i].name == name)
+const std::vector<AnimatorController::State>& AnimatorController::StatesOf(int layer) const {
+    return layer == 0 ? states : layers[size_t(layer - 1)].states;
+}
+
+const std::vector<AnimatorController::Transition>& AnimatorController::TransitionsOf(int layer) const {
+    return layer == 0 ? transitions : layers[size_t(layer - 1)].transitions;
+}
+
+const std::string& AnimatorController::LayerName(int layer) const {
+    static const std::string base(kBaseLayer);
+    return layer == 0 ? base : layers[size_t(layer - 1)].name;
+}
+
+int AnimatorController::FindLayer(std::string_view name) const {
+    for (int i = 0; i < LayerCount(); ++i)
+        if (LayerName(i) == name)
+            return i;
+    return -1;
+}
+
+int AnimatorController::FindState(std::string_view name, int layer) const {
+    if (layer < 0 || layer >= LayerCount())
+        return -1;
+    const std::vector<State>& list = StatesOf(layer);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == name)
             return int(i);
     return -1;
+}
+
+std::vector<const AssetRef<AnimationClip>*> AnimatorController::Clips() const {
+    std::vector<const AssetRef<AnimationClip>*> out;
+    auto add = [&out](const AssetRef<AnimationClip>& c) {
+        if (!c)
+            return;
+        for (auto* seen : out)
+            if (seen->asset == c.asset)
+                return;
+        out.push_back(&c);
+    };
+    for (int l = 0; l < LayerCount(); ++l)
+        for (const State& s : StatesOf(l)) {
+            add(s.clip);
+            for (const BlendClip& b : s.blend.clips)
+                add(b.clip);
+        }
+    return out;
 }
 
 int AnimatorController::FindParameter(std::string_view name) const {
@@ -175,19 +218,101 @@ bool AnimatorController::Prepare(std::string& error) {
 }
 
 bool AnimatorController::Check(std::string& error) {
+    std::set<std::string_view> params;
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (parameters[i].name.empty()) {
+            error = fmt::format("parameters[{}].name: a parameter needs a name", i);
+            return false;
+        }
+        if (!params.insert(parameters[i].name).second) {
+            error = fmt::format("parameters[{}].name: duplicate parameter '{}'", i, parameters[i].name);
+            return false;
+        }
+    }
+    if (!CheckMachine("", defaultState, states, transitions, _defaultIndex, error))
+        return false;
+    std::set<std::string_view> layerNames{kBaseLayer};
+    for (size_t i = 0; i < layers.size(); ++i) {
+        Layer& l = layers[i];
+        std::string at = fmt::format("layers[{}].", i);
+        if (l.name.empty() || !layerNames.insert(l.name).second) {
+            error = at + "name: a layer needs a name of its own";
+            return false;
+        }
+        if (!(l.weight >= 0.0f && l.weight <= 1.0f)) {
+            error = at + "weight: must be within 0 to 1";
+            return false;
+        }
+        if (!CheckMachine(at, l.defaultState, l.states, l.transitions, l.defaultIndex, error))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Takes the state's length, loop flag and events from its clip, or its
+// blend's first clip; checks what it plays.
+bool TakeMotion(AnimatorController& c, AnimatorController::State& s, const std::string& at,
+                std::string& error) {
     auto fail = [&error](std::string text) {
         error = std::move(text);
         return false;
     };
-    if (states.empty())
+    if (s.clip && !s.blend.clips.empty())
+        return fail(at + ": a state plays a clip or a blend, not both");
+    if (s.clip) {
+        const AnimationClip& clip = *s.clip.asset;
+        if (!(clip.length > 0.0f))
+            return fail(at + ".clip: '" + s.clip.path + "' has no length");
+        s.length = clip.length;
+        s.loop = clip.loop;
+        for (const AnimationEvent& e : clip.events)
+            s.events.push_back({e.time / clip.length, e.method, e.value});
+        return true;
+    }
+    if (s.blend.clips.empty()) {
+        if (!s.blend.parameter.empty())
+            return fail(at + ".blend.clips: a blend needs clips");
+        return true;
+    }
+    AnimatorController::Blend& b = s.blend;
+    b.parameterIndex = c.FindParameter(b.parameter);
+    if (b.parameterIndex < 0 || c.parameters[size_t(b.parameterIndex)].type != AnimatorParameterType::Float)
+        return fail(at + ".blend.parameter: '" + b.parameter + "' is not a float parameter");
+    for (size_t k = 0; k < b.clips.size(); ++k) {
+        if (!b.clips[k].clip || !(b.clips[k].clip->length > 0.0f))
+            return fail(
+                fmt::format("{}.blend.clips[{}].clip: a blend entry needs a clip with a length", at, k));
+        if (k > 0 && !(b.clips[k].threshold > b.clips[k - 1].threshold))
+            return fail(fmt::format("{}.blend.clips[{}].threshold: thresholds must increase", at, k));
+    }
+    s.length = b.clips[0].clip->length;
+    s.loop = b.clips[0].clip->loop;
+    return true;
+}
+
+} // namespace
+
+bool AnimatorController::CheckMachine(const std::string& at, const std::string& defaultName,
+                                      std::vector<State>& machineStates,
+                                      std::vector<Transition>& machineTransitions, int& defaultIndex,
+                                      std::string& error) {
+    auto fail = [&error, &at](std::string text) {
+        error = at + std::move(text);
+        return false;
+    };
+    if (machineStates.empty())
         return fail("states: a controller needs at least one state");
     std::set<std::string_view> names;
-    for (size_t i = 0; i < states.size(); ++i) {
-        const State& s = states[i];
+    for (size_t i = 0; i < machineStates.size(); ++i) {
+        State& s = machineStates[i];
         if (s.name.empty() || s.name == kAnyState)
             return fail(fmt::format("states[{}].name: a state needs a name of its own", i));
         if (!names.insert(s.name).second)
             return fail(fmt::format("states[{}].name: duplicate state '{}'", i, s.name));
+        if (!TakeMotion(*this, s, fmt::format("{}states[{}]", at, i), error))
+            return false;
         if (!(s.length > 0.0f))
             return fail(fmt::format("states[{}].length: must be above 0", i));
         if (!(s.speed >= 0.0f))
@@ -199,22 +324,21 @@ bool AnimatorController::Check(std::string& error) {
                 return fail(fmt::format("states[{}].events[{}].time: must be within 0 to 1", i, k));
         }
     }
-    std::set<std::string_view> params;
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        if (parameters[i].name.empty())
-            return fail(fmt::format("parameters[{}].name: a parameter needs a name", i));
-        if (!params.insert(parameters[i].name).second)
-            return fail(fmt::format("parameters[{}].name: duplicate parameter '{}'", i, parameters[i].name));
-    }
-    _defaultIndex = defaultState.empty() ? 0 : FindState(defaultState);
-    if (_defaultIndex < 0)
-        return fail(fmt::format("defaultState: unknown state '{}'", defaultState));
-    for (size_t i = 0; i < transitions.size(); ++i) {
-        Transition& t = transitions[i];
-        t.fromIndex = t.from == kAnyState ? -1 : FindState(t.from);
+    auto find = [&machineStates](std::string_view name) {
+        for (size_t i = 0; i < machineStates.size(); ++i)
+            if (machineStates[i].name == name)
+                return int(i);
+        return -1;
+    };
+    defaultIndex = defaultName.empty() ? 0 : find(defaultName);
+    if (defaultIndex < 0)
+        return fail(fmt::format("defaultState: unknown state '{}'", defaultName));
+    for (size_t i = 0; i < machineTransitions.size(); ++i) {
+        Transition& t = machineTransitions[i];
+        t.fromIndex = t.from == kAnyState ? -1 : find(t.from);
         if (t.from != kAnyState && t.fromIndex < 0)
             return fail(fmt::format("transitions[{}].from: unknown state '{}'", i, t.from));
-        t.toIndex = FindState(t.to);
+        t.toIndex = find(t.to);
         if (t.toIndex < 0)
             return fail(fmt::format("transitions[{}].to: unknown state '{}'", i, t.to));
         if (!(t.duration >= 0.0f))
