@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/GroundSpeedParameter.h"
 #include "engine/animation/HumanBodyBones.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ void RegisterAnimationTypes() {
     RegisterData<AnimationClip>("AnimationClip");
     RegisterData<AnimatorController>("AnimatorController");
     RegisterComponent<Animator, Behaviour>("Animator");
+    RegisterComponent<GroundSpeedParameter, Behaviour>("GroundSpeedParameter");
 }
 
 } // namespace engine

@@ -278,6 +278,34 @@ quit
            % red, run)
 
 
+def trouser_extent(rows):
+    """How wide the dark-blue trousers spread across the middle of the picture's
+    lower part, in pixels: the legs seen from the side."""
+    h, w = len(rows), len(rows[0])
+    xs = [x for y in range(int(0.7 * h), int(0.92 * h)) for x in range(int(0.3 * w), int(0.7 * w))
+          if rows[y][x][2] > rows[y][x][0] + 25 and rows[y][x][2] < 140 and rows[y][x][0] < 80
+          and rows[y][x][1] < 100]
+    return max(xs) - min(xs) if xs else 0
+
+
+def case_walking_picture(exe, data):
+    # In the corridor the player walks to the right across the camera's view:
+    # three pictures mid-stride, then one standing still again.
+    shots = ["stride%d.png" % i for i in range(3)]
+    script = to_level_selection("Chapter 1") + "click-path Level 2/Render\n" + INTO_PLAY
+    script += "axis Horizontal 1 0.5\n"
+    for name in shots:
+        script += "axis Horizontal 1 0.12\nscreenshot %s\n" % os.path.join(data, name)
+    script += "wait 1.5\nscreenshot %s\nquit\n" % os.path.join(data, "still.png")
+    run = play(exe, script, data, window=True)
+    expect(run.returncode == 0, "the player walks in the corridor on an offscreen window", run)
+    strides = [trouser_extent(shot(data, name, run)) for name in shots]
+    still = trouser_extent(shot(data, "still.png", run))
+    expect(max(strides) > 120, "mid-walk the legs are apart: trousers %r pixels wide" % strides, run)
+    expect(still < 60 and max(strides) > 2 * still,
+           "standing, the legs are together again: %d pixels, walking %r" % (still, strides), run)
+
+
 def case_failing_a_level(exe, data):
     # Level 2 of chapter 1 is in the corridor, whose HUD has a "Give up" button
     # bound to GamePlayManager.GameOver.

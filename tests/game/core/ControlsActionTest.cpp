@@ -9,6 +9,9 @@
 #include "engine/ui/Image.h"
 #include "game/player/vPickupItem.h"
 
+#include <filesystem>
+#include <fstream>
+
 using namespace game;
 using leveltest::Json;
 using leveltest::LevelFixture;
@@ -34,6 +37,14 @@ protected:
             std::ifstream in(std::string(SCHOOLDAY_CONTENT_DIR) + "/" + from + ".json");
             Write(std::string(from) == "Prefabs/Players/Player0" ? "Prefabs/P0" : from, Json::parse(in));
         }
+        // ... and the clips its animator plays.
+        const std::filesystem::path clips = std::filesystem::path(SCHOOLDAY_CONTENT_DIR) / "Animations";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(clips))
+            if (entry.path().extension() == ".json") {
+                std::ifstream in(entry.path());
+                std::filesystem::path rel = std::filesystem::relative(entry.path(), SCHOOLDAY_CONTENT_DIR);
+                Write(rel.replace_extension().generic_string(), Json::parse(in));
+            }
         Json level = leveltest::Level("Level0", {"Pick up the book", "Talk"});
         Json book = Point("BookPoint", 3.0f, 0, "picked");
         book["components"][1]["playerState"] = "PickUp";
