@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev libstb-dev libtweeny-dev libglm-dev
   libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-microhei python3
+  python3
 )
 
 missing=()

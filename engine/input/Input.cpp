@@ -1,18 +1,30 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/World.h"
-#include "engine/input/SdlInputFeed.h"
+#include "engine/input/InputFeed.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
+namespace {
 
-Input::Input() : _feed(std::make_unique<SdlInputFeed>(*this)) {
+Input::FeedMaker& TheFeedMaker() {
+    static Input::FeedMaker maker;
+    return maker;
+}
+
+} // namespace
+
+Input::Input() {
     World::Current().AddSystem(FramePhase::Input, [this] { Frame(); });
 }
 
 Input::~Input() = default;
+
+void Input::SetFeedMaker(FeedMaker maker) {
+    TheFeedMaker() = std::move(maker);
+}
 
 Input& Input::Current() {
     return World::Current().Service<Input>();
@@ -119,7 +131,10 @@ void Input::BeginFrame() {
 
 void Input::Frame() {
     // Device events first: an on-screen button pressed by them counts this frame.
-    _feed->Poll();
+    if (!_feed && TheFeedMaker())
+        _feed = TheFeedMaker()(*this);
+    if (_feed)
+        _feed->Poll();
     BeginFrame();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,7 +9,7 @@
 
 namespace engine {
 
-class SdlInputFeed;
+class InputFeed;
 
 // Named axes ("Horizontal", "Vertical", "Mouse X", "Mouse Y") and buttons
 // ("Sprint", "Action", "Cancel", ...) of the current world: a per-world
@@ -51,6 +52,10 @@ public:
     void SetDeviceAxis(std::string_view name, float value);
     void SetDeviceButton(std::string_view name, bool down);
     void RequestQuit() { _quit = true; }
+    // How every world's input service makes its device feed; the window sets
+    // it when video starts, and a service without one reads no devices.
+    using FeedMaker = std::function<std::unique_ptr<InputFeed>(Input&)>;
+    static void SetFeedMaker(FeedMaker maker);
     // Starts a frame: presses and releases since the last one take effect.
     void BeginFrame();
 
@@ -80,7 +85,7 @@ private:
     std::unordered_map<std::string, Button> _buttons;
     uint64_t _frame = 0;
     bool _quit = false;
-    std::unique_ptr<SdlInputFeed> _feed;
+    std::unique_ptr<InputFeed> _feed;
 };
 
 } // namespace engine

@@ -1,8 +1,8 @@
 #include "engine/net/WebClient.h"
 
 #include "engine/core/World.h"
+#include "engine/image/Texture.h"
 #include "engine/net/WebRequest.h"
-#include "engine/render/Texture.h"
 
 #include <curl/curl.h>
 #include <fmt/format.h>

@@ -4,11 +4,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/mesh/MeshShape.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/render/MeshRenderer.h"
 
 namespace engine {
 
@@ -51,17 +51,17 @@ ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c, glm::vec3 scale) {
         k.dims[0] = std::abs(cc->radius) * std::max(s.x, s.z);
         k.dims[1] = std::abs(cc->height) * s.y;
     } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
-        auto* renderer = c.GetComponent<MeshRenderer>();
-        k.mesh = renderer ? int(renderer->mesh) : -1;
-        k.kind = mesh->convex && renderer ? ShapeKind::Hull : ShapeKind::Box;
+        auto* shown = c.GetComponent<MeshShape>();
+        k.mesh = shown ? int(shown->mesh) : -1;
+        k.kind = mesh->convex && shown ? ShapeKind::Hull : ShapeKind::Box;
         if (k.kind == ShapeKind::Box) {
             glm::vec3 lo(-0.5f), hi(0.5f);
-            if (renderer)
-                MeshBounds(renderer->mesh, lo, hi);
+            if (shown)
+                MeshBounds(shown->mesh, lo, hi);
             glm::vec3 he = (hi - lo) * s * 0.5f;
             glm::vec3 mid = (hi + lo) * 0.5f * scale;
             k.dims = {he.x, he.y, he.z, 0};
-            k.mesh = renderer ? int(renderer->mesh) : -1;
+            k.mesh = shown ? int(shown->mesh) : -1;
             // A bounding box off the object's origin moves with the center.
             if (glm::length(mid) > 1e-6f)
                 k.dims[3] = 1.0f;
@@ -117,9 +117,9 @@ btTransform PhysicsWorld::Impl::WorldPoseOf(const ColliderEntry& e) {
     glm::vec3 scale = t.LossyScale();
     glm::vec3 center = e.collider->center * scale;
     if (auto* mesh = dynamic_cast<const MeshCollider*>(e.collider); mesh && e.key.dims[3] != 0.0f)
-        if (auto* renderer = mesh->GetComponent<MeshRenderer>()) {
+        if (auto* shown = mesh->GetComponent<MeshShape>()) {
             glm::vec3 lo, hi;
-            MeshBounds(renderer->mesh, lo, hi);
+            MeshBounds(shown->mesh, lo, hi);
             center += (hi + lo) * 0.5f * scale;
         }
     if (e.character)

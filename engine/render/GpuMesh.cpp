@@ -1,6 +1,6 @@
 #include "engine/render/GpuMesh.h"
 
-#include "engine/render/MeshData.h"
+#include "engine/mesh/MeshData.h"
 #include "engine/render/Window.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "engine/render/Material.h"
 
-#include "engine/render/Texture.h"
+#include "engine/image/Texture.h"
 #include "engine/serialize/Reflect.h"
 
 namespace engine {

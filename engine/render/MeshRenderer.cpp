@@ -1,7 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/image/Texture.h"
 #include "engine/render/RenderScene.h"
-#include "engine/render/Texture.h"
 #include "engine/serialize/Reflect.h"
 
 namespace engine {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/Behaviour.h"
+#include "engine/mesh/MeshShape.h"
 #include "engine/render/Material.h"
-#include "engine/render/Primitives.h"
 
 namespace engine {
 
@@ -11,9 +10,8 @@ class TypeBuilder;
 
 // Draws a built-in mesh at its object's transform. An outlined renderer also
 // gets a solid silhouette outlineWidth pixels wide around it.
-class MeshRenderer final : public Behaviour {
+class MeshRenderer final : public MeshShape {
 public:
-    PrimitiveType mesh = PrimitiveType::Cube;
     Material material;
     bool outlined = false;
     Color outlineColor{1.0f, 0.85f, 0.1f, 1.0f};

@@ -2,11 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/image/Texture.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/ScenePass.h"
 #include "engine/render/TextCache.h"
-#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/UiPass.h"
 #include "engine/render/Window.h"

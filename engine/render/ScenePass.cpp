@@ -1,10 +1,10 @@
 #include "engine/render/ScenePass.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/mesh/Primitives.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Primitives.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/TextureCache.h"
 

@@ -1,7 +1,7 @@
 #include "engine/render/TextureCache.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/Texture.h"
+#include "engine/image/Texture.h"
 #include "engine/render/Window.h"
 #include "engine/serialize/ContentPath.h"
 

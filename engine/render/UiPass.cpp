@@ -1,8 +1,8 @@
 #include "engine/render/UiPass.h"
 
 #include "engine/core/Log.h"
+#include "engine/image/Texture.h"
 #include "engine/render/TextCache.h"
-#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/Window.h"
 #include "engine/serialize/ContentPath.h"

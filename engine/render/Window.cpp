@@ -1,6 +1,8 @@
 #include "engine/render/Window.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/SdlInputFeed.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -31,6 +33,8 @@ bool StartVideo() {
         return false;
     }
     started = true;
+    // From now on every world's input reads this process's window events.
+    Input::SetFeedMaker([](Input& input) { return std::make_unique<SdlInputFeed>(input); });
     return true;
 }
 

@@ -143,8 +143,9 @@ public:
     explicit TypeBuilder(TypeInfo& info) : _info(info) {}
     TypeInfo& Info() { return _info; }
 
-    template <class F>
-    TypeBuilder& Field(std::string name, F T::*member) {
+    // A field of T or of one of its bases.
+    template <class F, class Owner>
+    requires std::is_base_of_v<Owner, T> TypeBuilder& Field(std::string name, F Owner::*member) {
         auto field = std::make_shared<FieldInfo>();
         field->name = std::move(name);
         field->read = [member](void* self, const Json& j, LoadContext& ctx) {

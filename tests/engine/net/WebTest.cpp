@@ -3,7 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/render/Texture.h"
+#include "engine/image/Texture.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScratchFolder.h"
 

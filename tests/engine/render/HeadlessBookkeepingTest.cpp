@@ -4,9 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/image/Texture.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderScene.h"
-#include "engine/render/Texture.h"
 
 #include <gtest/gtest.h>
 #include <tuple>

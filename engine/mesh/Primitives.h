@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/MeshData.h"
+#include "engine/mesh/MeshData.h"
 
 namespace engine {
 

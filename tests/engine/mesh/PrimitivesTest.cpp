@@ -1,4 +1,4 @@
-#include "engine/render/Primitives.h"
+#include "engine/mesh/Primitives.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>

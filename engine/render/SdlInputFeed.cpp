@@ -1,4 +1,4 @@
-#include "engine/input/SdlInputFeed.h"
+#include "engine/render/SdlInputFeed.h"
 
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"

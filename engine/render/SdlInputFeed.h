@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/input/InputFeed.h"
+
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <map>
@@ -17,12 +19,12 @@ class Input;
 // the camera, Shift sprints, E or Space act, Escape (or the back key) cancels.
 // The left mouse button and fingers press, move and release UI pointers:
 // the mouse as pointer 0, fingers from 1.
-class SdlInputFeed {
+class SdlInputFeed final : public InputFeed {
 public:
     explicit SdlInputFeed(Input& input) : _input(input) {}
 
     // Drains the SDL event queue; does nothing without SDL video.
-    void Poll();
+    void Poll() override;
     void Handle(const SDL_Event& event);
 
 private:
