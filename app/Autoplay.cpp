@@ -4,12 +4,15 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
 #include "engine/thirdperson/StickSteering.h"
 #include "engine/thirdperson/ThirdPersonController.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/frontend/OnClickEvents.h"
 
+#include <SDL.h>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -113,6 +116,15 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
             if (cut == std::string::npos || !ParseNumber(step.text.substr(cut + 1), step.timeout))
                 return bad("walk-to NAME TIMEOUT");
             step.text.erase(step.text.find_last_not_of(" \t", cut) + 1);
+        } else if (v == "key" || v == "pad" || v == "expect-focus" || v == "expect-hidden" || v == "window") {
+            if (step.text.empty())
+                return bad(v + " needs an argument");
+        } else if (v == "pad-stick") {
+            double x = 0, y = 0;
+            if (step.args.size() != 4 || (step.args[0] != "left" && step.args[0] != "right") ||
+                !ParseNumber(step.args[1], x) || !ParseNumber(step.args[2], y) ||
+                !ParseNumber(step.args[3], step.timeout) || step.timeout < 0)
+                return bad("pad-stick left|right X Y SECONDS");
         } else if (v != "action" && v != "quit") {
             return bad("unknown step '" + v + "'");
         }
@@ -197,6 +209,26 @@ bool Autoplay::Run(Step& step, engine::World& world) {
     if (v == "action") {
         engine::Input::SetButton("Action", true);
         _actionHeld = true;
+        return true;
+    }
+    if (v == "key")
+        return Key(step, first);
+    if (v == "pad")
+        return Pad(step, first);
+    if (v == "pad-stick")
+        return PadStick(step, first, time.time);
+    if (v == "window")
+        return WindowEvent(step);
+    if (v == "expect-hidden") {
+        if (engine::GameObject* shown = AnyShown(world, step.text))
+            return Fail(step, "'" + shown->Path() + "' is shown");
+        return true;
+    }
+    if (v == "expect-focus") {
+        engine::GameObject* focused = engine::EventSystem::Current().Focused();
+        if (!focused || (focused->name != step.text && !focused->Path().ends_with("/" + step.text)))
+            return Fail(step, "the focus is on " +
+                                  (focused ? "'" + focused->Path() + "'" : std::string("nothing")));
         return true;
     }
     if (v == "screenshot") {
@@ -285,6 +317,135 @@ bool Autoplay::WalkTo(Step& step, engine::World& world, bool first) {
     engine::Input::SetAxis("Horizontal", stick.x);
     engine::Input::SetAxis("Vertical", stick.y);
     return false;
+}
+
+} // namespace app
+
+namespace app {
+namespace {
+
+bool Push(SDL_Event e) {
+    return SDL_PushEvent(&e) == 1;
+}
+
+} // namespace
+
+bool Autoplay::Key(Step& step, bool first) {
+    // The press shows in the next frame; the step ends after it.
+    if (!first)
+        return true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return Fail(step, "keys need a window (run without --headless)");
+    SDL_Scancode code = SDL_GetScancodeFromName(step.text.c_str());
+    if (code == SDL_SCANCODE_UNKNOWN)
+        return Fail(step, "no key of that name");
+    SDL_Event e{};
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    bool pushed = Push(e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    if (!pushed || !Push(e))
+        return Fail(step, std::string("the key could not be sent: ") + SDL_GetError());
+    engine::Log::Info("autoplay: key {}", step.text);
+    return false;
+}
+
+bool Autoplay::Pad(Step& step, bool first) {
+    if (step.text == "connect") {
+        if (_pad)
+            return Fail(step, "a controller is already plugged in");
+        if (!SDL_WasInit(SDL_INIT_VIDEO))
+            return Fail(step, "a controller needs a window (run without --headless)");
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Autoplay controller";
+        _padIndex = SDL_JoystickAttachVirtualEx(&desc);
+        _pad = _padIndex >= 0 ? SDL_JoystickOpen(_padIndex) : nullptr;
+        if (!_pad)
+            return Fail(step, std::string("no virtual controller: ") + SDL_GetError());
+        return true;
+    }
+    if (step.text == "disconnect") {
+        if (_pad) {
+            SDL_JoystickClose(_pad);
+            SDL_JoystickDetachVirtual(_padIndex);
+            _pad = nullptr;
+        }
+        return true;
+    }
+    if (!_pad)
+        return Fail(step, "no controller is plugged in (pad connect)");
+    SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(step.text.c_str());
+    if (button == SDL_CONTROLLER_BUTTON_INVALID)
+        return Fail(step, "no controller button of that name");
+    // Down for one frame, up for the next: each state is read once per frame.
+    if (first) {
+        SDL_JoystickSetVirtualButton(_pad, button, 1);
+        engine::Log::Info("autoplay: pad {}", step.text);
+        _padReleased = false;
+        return false;
+    }
+    if (!_padReleased) {
+        SDL_JoystickSetVirtualButton(_pad, button, 0);
+        _padReleased = true;
+        return false;
+    }
+    return true;
+}
+
+bool Autoplay::PadStick(Step& step, bool first, double now) {
+    if (!_pad)
+        return Fail(step, "no controller is plugged in (pad connect)");
+    bool left = step.args[0] == "left";
+    auto axis = [](double v) { return Sint16(std::clamp(v, -1.0, 1.0) * 32767.0); };
+    if (first) {
+        double x = 0, y = 0;
+        ParseNumber(step.args[1], x);
+        ParseNumber(step.args[2], y);
+        _until = now + step.timeout;
+        SDL_JoystickSetVirtualAxis(_pad, left ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX,
+                                   axis(x));
+        SDL_JoystickSetVirtualAxis(_pad, left ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY,
+                                   axis(-y));
+    }
+    if (now + 1e-6 < _until)
+        return false;
+    SDL_JoystickSetVirtualAxis(_pad, left ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    SDL_JoystickSetVirtualAxis(_pad, left ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY, 0);
+    return true;
+}
+
+bool Autoplay::WindowEvent(Step& step) {
+    SDL_Event e{};
+    if (step.text == "close") {
+        e.type = SDL_QUIT;
+    } else {
+        const std::pair<const char*, SDL_WindowEventID> kinds[] = {
+            {"focus-lost", SDL_WINDOWEVENT_FOCUS_LOST},
+            {"focus-gained", SDL_WINDOWEVENT_FOCUS_GAINED},
+            {"minimized", SDL_WINDOWEVENT_MINIMIZED},
+            {"restored", SDL_WINDOWEVENT_RESTORED}};
+        auto it = std::find_if(std::begin(kinds), std::end(kinds),
+                               [&](const auto& k) { return step.text == k.first; });
+        if (it == std::end(kinds))
+            return Fail(step, "no such window event");
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = Uint8(it->second);
+        if (engine::Renderer* renderer = engine::Renderer::Installed())
+            if (engine::Window* window = renderer->GetWindow())
+                e.window.windowID = SDL_GetWindowID(window->Handle());
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return Fail(step, "window events need a window (run without --headless)");
+    if (!Push(e))
+        return Fail(step, std::string("the event could not be sent: ") + SDL_GetError());
+    return true;
 }
 
 } // namespace app

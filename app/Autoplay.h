@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+typedef struct _SDL_Joystick SDL_Joystick;
+
 namespace engine {
 class World;
 }
@@ -25,6 +27,16 @@ namespace app {
 //   walk-to NAME TIMEOUT         steer the stick toward the shown object of that
 //                                name until the player stands within a metre of it
 //   action                       press the action button for one frame
+//   key NAME                     press and release a key (SDL's key names:
+//                                Down, Return, Escape, Tab, F11, ...); needs a window
+//   pad connect|disconnect       plug in or pull out a virtual game controller
+//   pad BUTTON                   press and release one of its buttons (SDL's
+//                                names: a, b, start, dpup, dpdown, dpleft, dpright, ...)
+//   pad-stick left|right X Y SECONDS   hold a stick (-1..1, up is positive)
+//   expect-focus NAME            the keyboard focus is on the object of that name
+//                                or the end of its path
+//   expect-hidden NAME           no object of that name is shown
+//   window focus-lost|focus-gained|minimized|restored|close   what the window manager says
 //   screenshot PATH
 //   quit
 // Timeouts count real seconds, so they run out while the game is paused.
@@ -54,6 +66,10 @@ private:
     bool Run(Step& step, engine::World& world);
     bool Click(const Step& step, engine::World& world, bool byPath, bool first);
     bool WalkTo(Step& step, engine::World& world, bool first);
+    bool Key(Step& step, bool first);
+    bool Pad(Step& step, bool first);
+    bool PadStick(Step& step, bool first, double now);
+    bool WindowEvent(Step& step);
 
     std::vector<Step> _steps;
     size_t _next = 0;
@@ -63,6 +79,10 @@ private:
     std::string _heldAxis;
     bool _actionHeld = false;
     std::string _failure;
+    // The virtual game controller, while plugged in.
+    int _padIndex = -1;
+    SDL_Joystick* _pad = nullptr;
+    bool _padReleased = false;
     std::unique_ptr<engine::LogCapture> _log = std::make_unique<engine::LogCapture>();
 };
 

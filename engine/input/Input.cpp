@@ -71,8 +71,27 @@ void Input::SetButton(std::string_view name, bool down) {
     in.Change(b, b.code, down);
 }
 
+void Input::Consume(std::string_view name) {
+    Input& in = Current();
+    if (auto it = in._buttons.find(std::string(name));
+        it != in._buttons.end() && it->second.downFrame == in._frame)
+        it->second.downFrame = 0;
+}
+
 bool Input::QuitRequested() {
     return Current()._quit;
+}
+
+void Input::DropQuitRequest() {
+    Current()._quit = false;
+}
+
+Input::Device Input::LastDevice() {
+    return Current()._lastDevice;
+}
+
+bool Input::WindowActive() {
+    return Current()._windowActive;
 }
 
 void Input::SetScreenAxis(std::string_view name, float value) {
@@ -136,6 +155,8 @@ void Input::Frame() {
     if (_feed)
         _feed->Poll();
     BeginFrame();
+    for (const auto& listener : _listeners)
+        listener();
 }
 
 } // namespace engine

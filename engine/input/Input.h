@@ -6,13 +6,16 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
 class InputFeed;
 
 // Named axes ("Horizontal", "Vertical", "Mouse X", "Mouse Y") and buttons
-// ("Sprint", "Action", "Cancel", ...) of the current world: a per-world
+// ("Sprint", "Action", "Cancel", "Submit", "Pause", the menu moves "NavUp",
+// "NavDown", "NavLeft", "NavRight", "NavNext", "NavPrevious", and
+// "Fullscreen") of the current world: a per-world
 // service. Three sources add up: values set from code (tests, autoplay),
 // which stay until set again; the on-screen controls, likewise, plus drag
 // distances that count for the next frame only; and the devices, read from
@@ -24,6 +27,10 @@ class Input {
 public:
     // Axis units per pixel of mouse movement.
     static constexpr float kMouseSensitivity = 0.1f;
+
+    // What the player touched last: the keyboard or mouse, a game
+    // controller, or the touch screen (and the on-screen controls).
+    enum class Device { Keyboard, Gamepad, Touch };
 
     Input();
     ~Input();
@@ -39,8 +46,15 @@ public:
     static bool GetButtonUp(std::string_view name);
     static void SetAxis(std::string_view name, float value);
     static void SetButton(std::string_view name, bool down);
-    // The window was closed.
+    // Until the end of this frame the button reads as not pressed down: a
+    // press that one handler took is not taken again by another.
+    static void Consume(std::string_view name);
+    // The window was closed; the request stands until it is dropped.
     static bool QuitRequested();
+    static void DropQuitRequest();
+    static Device LastDevice();
+    // The window has the keyboard focus and is not minimised (true without a window).
+    static bool WindowActive();
 
     // The on-screen controls' side, apart from code and devices.
     static void SetScreenAxis(std::string_view name, float value);
@@ -56,6 +70,11 @@ public:
     // it when video starts, and a service without one reads no devices.
     using FeedMaker = std::function<std::unique_ptr<InputFeed>(Input&)>;
     static void SetFeedMaker(FeedMaker maker);
+    void SetLastDevice(Device device) { _lastDevice = device; }
+    void SetWindowActive(bool active) { _windowActive = active; }
+    // Called in every frame once the devices are read and the presses count
+    // (the UI's keyboard navigation).
+    void AddFrameListener(std::function<void()> listener) { _listeners.push_back(std::move(listener)); }
     // Starts a frame: presses and releases since the last one take effect.
     void BeginFrame();
 
@@ -85,7 +104,10 @@ private:
     std::unordered_map<std::string, Button> _buttons;
     uint64_t _frame = 0;
     bool _quit = false;
+    bool _windowActive = true;
+    Device _lastDevice = Device::Keyboard;
     std::unique_ptr<InputFeed> _feed;
+    std::vector<std::function<void()>> _listeners;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/image/Texture.h"
@@ -11,6 +12,8 @@
 #include "engine/render/UiPass.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Toast.h"
 #include "engine/ui/UiScreen.h"
 
@@ -89,8 +92,13 @@ void Renderer::DrawFrame() {
     }
     RenderScene& scene = _world->Service<RenderScene>();
     _drawCalls = _scene->Draw(scene, scene.MainCamera(), *_textures, size);
+    // The keyboard and controller focus gets a frame around it.
+    UiRect focus;
+    if (GameObject* focused = _world->Service<EventSystem>().Focused())
+        if (auto* rect = focused->GetComponent<RectTransform>(); rect && focused->ActiveInHierarchy())
+            focus = rect->GetScreenRect();
     _drawCalls +=
-        _ui->Draw(_world->Service<UiScreen>().DrawList(), Toast::Current(), *_textures, *_texts, size);
+        _ui->Draw(_world->Service<UiScreen>().DrawList(), focus, Toast::Current(), *_textures, *_texts, size);
 }
 
 void Renderer::Frame() {

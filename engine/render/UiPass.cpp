@@ -112,8 +112,8 @@ bool UiPass::Build() {
     return true;
 }
 
-int UiPass::Draw(const std::vector<UiDrawItem>& items, const std::string& toast, TextureCache& textures,
-                 TextCache& texts, glm::ivec2 size) {
+int UiPass::Draw(const std::vector<UiDrawItem>& items, const UiRect& focus, const std::string& toast,
+                 TextureCache& textures, TextCache& texts, glm::ivec2 size) {
     _size = size;
     _calls = 0;
     if (size.x <= 0 || size.y <= 0)
@@ -142,8 +142,10 @@ int UiPass::Draw(const std::vector<UiDrawItem>& items, const std::string& toast,
         else if (auto* text = dynamic_cast<Text*>(item.graphic))
             DrawText(*text, item.screenRect, texts);
     }
+    Clip({0.0f, 0.0f, float(size.x), float(size.y)});
+    if (!focus.Empty())
+        DrawFocus(focus, texts);
     if (!toast.empty()) {
-        Clip({0.0f, 0.0f, float(size.x), float(size.y)});
         DrawToast(toast, textures, texts);
     }
     Flush();
@@ -248,6 +250,19 @@ void UiPass::DrawText(Text& text, const UiRect& rect, TextCache& texts) {
     float y = rect.y + (rect.height - float(r->height)) * 0.5f * float(row);
     Quad({std::round(x), std::round(y), float(r->width), float(r->height)}, r->uv, text.DrawColor(),
          r->texture);
+}
+
+void UiPass::DrawFocus(const UiRect& focus, TextCache& texts) {
+    // A warm frame just outside the control, thick enough to see at a glance.
+    const float gap = 3.0f, line = 4.0f;
+    const Color color{1.0f, 0.82f, 0.2f, 1.0f};
+    const unsigned texture = texts.FirstPage();
+    const float x0 = focus.x - gap - line, y0 = focus.y - gap - line;
+    const float w = focus.width + 2 * (gap + line), h = focus.height + 2 * (gap + line);
+    const UiRect sides[] = {
+        {x0, y0, w, line}, {x0, y0 + h - line, w, line}, {x0, y0, line, h}, {x0 + w - line, y0, line, h}};
+    for (const UiRect& side : sides)
+        Quad(side, TextCache::WhiteUv(), color, texture);
 }
 
 void UiPass::DrawToast(const std::string& toast, TextureCache& textures, TextCache& texts) {

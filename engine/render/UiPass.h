@@ -19,7 +19,7 @@ class TextureCache;
 
 // The UI over the 3D picture: every shown graphic of the active canvases in
 // draw order (images with their fill, texts), clipped by their masks, then
-// the toast over everything. Quads are batched in draw order into one vertex
+// the focus frame and the toast over everything. Quads are batched in draw order into one vertex
 // buffer and draw call; each quad carries its colour, and texts and plain
 // colours share the text pages, so a batch ends only where the texture or
 // the clip changes, and at a partial radial fill.
@@ -31,9 +31,10 @@ public:
     UiPass& operator=(const UiPass&) = delete;
 
     bool Build();
-    // Draws into the bound framebuffer of this size; returns the draw calls made.
-    int Draw(const std::vector<UiDrawItem>& items, const std::string& toast, TextureCache& textures,
-             TextCache& texts, glm::ivec2 size);
+    // Draws into the bound framebuffer of this size, with a frame around
+    // focus unless it is empty; returns the draw calls made.
+    int Draw(const std::vector<UiDrawItem>& items, const UiRect& focus, const std::string& toast,
+             TextureCache& textures, TextCache& texts, glm::ivec2 size);
 
 private:
     struct Radial {
@@ -53,6 +54,7 @@ private:
     };
     void DrawImage(Image& image, const UiRect& rect, TextureCache& textures, TextCache& texts);
     void DrawText(Text& text, const UiRect& rect, TextCache& texts);
+    void DrawFocus(const UiRect& focus, TextCache& texts);
     void DrawToast(const std::string& toast, TextureCache& textures, TextCache& texts);
     const std::string& FontFile(const std::string& contentPath);
     void Clip(const UiRect& clip);

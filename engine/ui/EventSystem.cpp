@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/IDragHandler.h"
@@ -10,7 +11,9 @@
 #include "engine/ui/IPointerDownHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiNavigator.h"
 #include "engine/ui/UiScreen.h"
 
 #include <exception>
@@ -47,6 +50,10 @@ GameObject* HandlerAbove(GameObject* go) {
 }
 
 } // namespace
+
+EventSystem::EventSystem() {
+    Input::Current().AddFrameListener([] { UiNavigator::Frame(); });
+}
 
 template <class I>
 void EventSystem::Send(GameObject* target, const char* what, const std::function<void(I&)>& call) {
@@ -209,10 +216,50 @@ bool EventSystem::ClickButton(std::string_view name) {
         Log::Error("UI: button '{}' is covered or clipped", info->path);
         return false;
     }
-    glm::vec2 at = info->screenRect.Center();
+    Press(info->screenRect);
+    return true;
+}
+
+void EventSystem::Press(const UiRect& screenRect) {
+    glm::vec2 at = screenRect.Center();
     PointerDown(at.x, at.y, kScriptedPointer);
     PointerUp(at.x, at.y, kScriptedPointer);
-    return true;
+}
+
+void EventSystem::PointerHover(float x, float y) {
+    _hovered = PressReceiver({x, y});
+}
+
+void EventSystem::Scroll(float x, float y, float wheelSteps) {
+    // Canvas units per step of the wheel.
+    constexpr float kStep = 60.0f;
+    Graphic* hit = Raycast({x, y});
+    for (GameObject* go = hit ? hit->GetGameObject() : nullptr; go; go = go->Parent())
+        if (auto* scroll = go->GetComponent<ScrollRect>(); scroll && scroll->IsActiveAndEnabled()) {
+            // Towards the start: the top of a list, the left end of a row.
+            if (scroll->vertical)
+                scroll->ScrollBy({0.0f, -wheelSteps * kStep});
+            else
+                scroll->ScrollBy({wheelSteps * kStep, 0.0f});
+            return;
+        }
+}
+
+GameObject* EventSystem::Focused() const {
+    return _focused.Get();
+}
+
+void EventSystem::SetFocus(GameObject* go) {
+    _focused = go;
+}
+
+bool EventSystem::IsHighlighted(const GameObject* go) const {
+    if (!go)
+        return false;
+    if (_focused.Get() == go)
+        return true;
+    // Hover counts while no button is down; a press shows its own look.
+    return _hovered.Get() == go && !IsPointerDown(0);
 }
 
 EventSystem& EventSystem::Current() {

@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/ButtonInfo.h"
 #include "engine/ui/PointerEvent.h"
+#include "engine/ui/UiRect.h"
 
 #include <functional>
 #include <glm/vec2.hpp>
@@ -28,9 +29,25 @@ public:
     // Pixels a pointer moves before a drag begins.
     float dragThreshold = 10.0f;
 
+    // Also starts the keyboard and controller navigation of this world's UI.
+    EventSystem();
+
     void PointerDown(float x, float y, int pointerId = 0);
     void PointerMove(float x, float y, int pointerId = 0);
     void PointerUp(float x, float y, int pointerId = 0);
+    // The mouse moved with no button down: what it is over is highlighted.
+    void PointerHover(float x, float y);
+    // A mouse wheel turned over the UI: the scroll view under it scrolls
+    // (positive is away from the player, towards the start of the list).
+    void Scroll(float x, float y, float wheelSteps);
+
+    // The control the keyboard and controllers act on, or null.
+    GameObject* Focused() const;
+    void SetFocus(GameObject* go);
+    // Hovered by the mouse or focused.
+    bool IsHighlighted(const GameObject* go) const;
+    // Presses and releases a pointer at the centre of a shown control.
+    void Press(const UiRect& screenRect);
 
     // The top-most raycast target under a screen point, or null.
     Graphic* Raycast(glm::vec2 screenPoint) const;
@@ -63,6 +80,8 @@ private:
     void Send(GameObject* target, const char* what, const std::function<void(I&)>& call);
 
     std::map<int, Pointer> _pointers;
+    Ref<GameObject> _hovered;
+    Ref<GameObject> _focused;
 };
 
 } // namespace engine

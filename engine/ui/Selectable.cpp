@@ -1,7 +1,12 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/serialize/Reflect.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -20,10 +25,30 @@ bool Selectable::IsPressed() const {
     return _pressed && IsInteractable();
 }
 
+bool Selectable::IsHighlighted() const {
+    return IsInteractable() && EventSystem::Current().IsHighlighted(GetGameObject());
+}
+
 Selectable::State Selectable::CurrentState() const {
     if (!IsInteractable())
         return State::Disabled;
-    return _pressed ? State::Pressed : State::Normal;
+    if (_pressed)
+        return State::Pressed;
+    return IsHighlighted() ? State::Highlighted : State::Normal;
+}
+
+Color Selectable::StateColor(State state) const {
+    switch (state) {
+    case State::Highlighted:
+        return highlightedColor;
+    case State::Pressed:
+        return pressedColor;
+    case State::Disabled:
+        return disabledColor;
+    case State::Normal:
+        break;
+    }
+    return normalColor;
 }
 
 Graphic* Selectable::TargetGraphic() const {
@@ -45,30 +70,44 @@ void Selectable::OnPointerUp(const PointerEvent&) {
 }
 
 void Selectable::OnEnable() {
+    // Shown in the look of its state at once, not faded in from the last one.
+    _looked = false;
     RefreshLook();
 }
 
 void Selectable::OnDisable() {
     _pressed = false;
+    _looked = false;
     if (Graphic* g = TargetGraphic())
         g->tint = normalColor;
+}
+
+void Selectable::Update() {
+    RefreshLook();
+    if (_fade >= 1.0f)
+        return;
+    _fade = fadeDuration > 0.0f ? std::min(1.0f, _fade + Time::UnscaledDeltaTime() / fadeDuration) : 1.0f;
+    if (Graphic* g = TargetGraphic())
+        g->tint = {_from.r + (_to.r - _from.r) * _fade, _from.g + (_to.g - _from.g) * _fade,
+                   _from.b + (_to.b - _from.b) * _fade, _from.a + (_to.a - _from.a) * _fade};
 }
 
 void Selectable::RefreshLook() {
     Graphic* g = TargetGraphic();
     if (!g)
         return;
-    switch (CurrentState()) {
-    case State::Normal:
-        g->tint = normalColor;
-        break;
-    case State::Pressed:
-        g->tint = pressedColor;
-        break;
-    case State::Disabled:
-        g->tint = disabledColor;
-        break;
+    Color target = StateColor(CurrentState());
+    if (_looked && target == _to)
+        return;
+    if (!_looked || fadeDuration <= 0.0f || !IsActiveAndEnabled()) {
+        g->tint = _from = _to = target;
+        _fade = 1.0f;
+        _looked = true;
+        return;
     }
+    _from = g->tint;
+    _to = target;
+    _fade = 0.0f;
 }
 
 void Selectable::Reflect(TypeBuilder<Selectable>& t) {
@@ -76,7 +115,11 @@ void Selectable::Reflect(TypeBuilder<Selectable>& t) {
         .Field("normalColor", &Selectable::normalColor)
         .Field("pressedColor", &Selectable::pressedColor)
         .Field("disabledColor", &Selectable::disabledColor)
+        .Field("highlightedColor", &Selectable::highlightedColor)
         .Field("targetGraphic", &Selectable::targetGraphic)
+        .Field("fadeDuration", &Selectable::fadeDuration)
+        .Field("cancels", &Selectable::cancels)
+        .Field("navigable", &Selectable::navigable)
         .Method("SetInteractable", &Selectable::SetInteractable);
 }
 

@@ -141,8 +141,13 @@ void GamePlayUIManager::OkBtnClicked(engine::GameObject* ob) {
 }
 
 void GamePlayUIManager::Update() {
-    if (!engine::Input::GetButtonDown("Cancel"))
+    // Escape, or a controller's Start.
+    if (!engine::Input::GetButtonDown("Cancel") && !engine::Input::GetButtonDown("Pause"))
         return;
+    // A prompt over the screen keeps the keys to itself: play never resumes behind it.
+    if (SharedUI* shared = SharedUI::Instance.Get())
+        if (shared->GetActiveSubMenu(GamePrefs::Exit) || shared->GetActiveSubMenu(GamePrefs::Setting))
+            return;
     if (GetActiveMenu(GamePrefs::Pause))
         PauseScreenBtnClicked("Resume");
     else if (GetActiveMenu(GamePrefs::HUD))

@@ -29,7 +29,7 @@ public:
     engine::Ref<DialoguesPanel> dialoguesPanel;
 
     void Awake() override;
-    // The keyboard's cancel key (Escape) pauses play and resumes it.
+    // Escape and a controller's Start pause play and resume it, unless a prompt is shown.
     void Update() override;
 
     engine::GameObject* GetMenu(const std::string& menuName) const;

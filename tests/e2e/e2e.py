@@ -249,6 +249,132 @@ def case_text_without_system_fonts(exe, data):
     expect(white > 150, "the heading's glyphs are drawn: %d white pixels" % white, run)
 
 
+def case_menus_by_keys(exe, data):
+    # Arrows, Tab, Enter and Escape alone, from the main menu into level 1 and back.
+    script = """wait-menu MainMenu 15
+key Down
+expect-focus Play
+key Return
+wait-menu ModeSelection 5
+key Down
+key Left
+expect-focus Chapter 1
+key Return
+wait-menu CharacterSelection 5
+key Escape
+wait-menu MainMenu 5
+key Down
+key Return
+wait-menu ModeSelection 5
+key Down
+expect-focus Chapter 2
+key Return
+wait-menu CharacterSelection 5
+key Down
+expect-focus Play
+key Return
+wait-menu LevelSelection 5
+key Down
+key Up
+key Left
+key Left
+expect-focus Level 1/Render
+key Return
+wait-menu ObjectivesScreen 20
+wait 4
+key Down
+expect-focus OkBtn
+key Return
+wait-menu HUD 5
+key Escape
+wait-menu Pause 5
+key Down
+key Tab
+key Tab
+expect-focus ExitButton
+key Return
+wait-menu Exit 5
+# Escape closes the prompt and leaves the game paused behind it
+key Escape
+expect-hidden Exit
+expect-hidden HUD
+key Escape
+wait-menu HUD 5
+key Escape
+wait-menu Pause 5
+key Down
+key Down
+expect-focus Home
+key Return
+wait-menu MainMenu 20
+quit
+"""
+    run = play(exe, script, data, window=True)
+    expect(run.returncode == 0, "the menus are played with keys alone into a level and back", run)
+    saved = prefs(data)
+    expect(saved.get("currentMode") == 1 and saved.get("currentLevel") == 0,
+           "chapter 2 and its level 1 were chosen by keys: %r" % saved, run)
+
+
+def case_menus_by_controller(exe, data):
+    # A virtual game controller plugged in before the menu: the D-pad, the left
+    # stick, A, B and Start alone.
+    script = """pad connect
+wait-menu MainMenu 15
+wait 0.1
+expect-focus Play
+pad a
+wait-menu ModeSelection 5
+pad dpleft
+expect-focus Chapter 1
+pad a
+wait-menu CharacterSelection 5
+pad b
+wait-menu MainMenu 5
+wait 0.1
+pad a
+wait-menu ModeSelection 5
+wait 0.1
+pad dpleft
+pad a
+wait-menu CharacterSelection 5
+wait 0.1
+expect-focus Play
+pad a
+wait-menu LevelSelection 5
+wait 0.1
+pad-stick left 0 1 0.2
+pad-stick left -1 0 0.2
+pad-stick left 0 0 0.1
+pad-stick left -1 0 0.2
+pad-stick left 0 0 0.1
+expect-focus Level 1/Render
+pad a
+wait-menu ObjectivesScreen 20
+wait 5
+expect-focus OkBtn
+pad a
+wait-menu HUD 5
+pad-stick left 0 1 1
+pad start
+wait-menu Pause 5
+wait 0.1
+pad dpdown
+pad dpdown
+expect-focus Home
+pad a
+wait-menu MainMenu 20
+pad disconnect
+quit
+"""
+    run = play(exe, script, data, window=True)
+    expect(run.returncode == 0, "the menus are played with a controller into a level and back", run)
+    saved = prefs(data)
+    expect(saved.get("currentMode") == 0 and saved.get("currentLevel") == 0,
+           "chapter 1 and its level 1 were chosen by the controller: %r" % saved, run)
+    expect("game controller 0 plugged in" in run.stdout + run.stderr, "the controller was seen", run)
+
+
 def case_gameplay_picture(exe, data):
     script = to_level_selection("Chapter 1") + """
 click-path Level 1/Render

@@ -319,3 +319,115 @@ TEST_F(InputEventTest, ClosingTheWindowAsksToQuit) {
     Step();
     EXPECT_TRUE(Input::QuitRequested());
 }
+
+TEST_F(InputEventTest, AGameControllerPluggedInLaterWalksTurnsAndPressesUntilUnplugged) {
+    Step();
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    LogCapture log;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Test pad";
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_TRUE(pad);
+    Step();
+    EXPECT_EQ(log.Count("game controller"), 1);
+    EXPECT_EQ(Input::LastDevice(), Input::Device::Gamepad);
+    Key(SDL_SCANCODE_W, true);
+    Key(SDL_SCANCODE_W, false);
+    Step();
+    EXPECT_EQ(Input::LastDevice(), Input::Device::Keyboard);
+
+    // The left stick walks (up is positive), the right one turns the camera.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 16384);
+    Step();
+    Step();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f);
+    EXPECT_GT(Input::GetAxis("Mouse X"), 0.0f);
+    EXPECT_EQ(Input::LastDevice(), Input::Device::Gamepad);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 2000); // inside the dead zone
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    Step();
+    Step();
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+
+    struct Case {
+        SDL_GameControllerButton button;
+        std::vector<const char*> names;
+    };
+    const Case cases[] = {{SDL_CONTROLLER_BUTTON_A, {"Action", "Submit"}},
+                          {SDL_CONTROLLER_BUTTON_B, {"Cancel"}},
+                          {SDL_CONTROLLER_BUTTON_START, {"Pause"}},
+                          {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {"Sprint"}},
+                          {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {"NavDown"}}};
+    for (const Case& c : cases) {
+        SDL_JoystickSetVirtualButton(pad, c.button, 1);
+        Step();
+        for (const char* name : c.names)
+            EXPECT_TRUE(Input::GetButtonDown(name)) << name;
+        SDL_JoystickSetVirtualButton(pad, c.button, 0);
+        Step();
+        for (const char* name : c.names)
+            EXPECT_FALSE(Input::GetButton(name)) << name;
+    }
+    // Unplugged with a button held: it is let go.
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    Step();
+    EXPECT_TRUE(Input::GetButton("Action"));
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    Step();
+    Step();
+    EXPECT_FALSE(Input::GetButton("Action"));
+    EXPECT_EQ(log.Count("unplugged"), 1);
+}
+
+TEST_F(InputEventTest, EnterTabAndF11PressTheirButtonsAndTheWindowReportsFocus) {
+    struct Case {
+        std::vector<SDL_Scancode> keys;
+        const char* button;
+    };
+    const Case cases[] = {{{SDL_SCANCODE_RETURN}, "Submit"},
+                          {{SDL_SCANCODE_TAB}, "NavNext"},
+                          {{SDL_SCANCODE_LSHIFT, SDL_SCANCODE_TAB}, "NavPrevious"},
+                          {{SDL_SCANCODE_UP}, "NavUp"},
+                          {{SDL_SCANCODE_F11}, "Fullscreen"}};
+    for (const Case& c : cases) {
+        for (SDL_Scancode k : c.keys)
+            Key(k, true);
+        Step();
+        EXPECT_TRUE(Input::GetButtonDown(c.button)) << c.button;
+        for (SDL_Scancode k : c.keys)
+            Key(k, false);
+        Step();
+        EXPECT_FALSE(Input::GetButton(c.button)) << c.button;
+    }
+    EXPECT_TRUE(Input::WindowActive());
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = WindowId();
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(e);
+    Step();
+    EXPECT_FALSE(Input::WindowActive());
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    Push(e);
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    Push(e);
+    Step();
+    EXPECT_FALSE(Input::WindowActive());
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    Push(e);
+    Step();
+    EXPECT_TRUE(Input::WindowActive());
+}

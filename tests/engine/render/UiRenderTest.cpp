@@ -190,20 +190,37 @@ TEST_F(UiRenderTest, FilledImageAtHalfCoversHalfItsRect) {
     EXPECT_EQ(Count(*Frame(), kBlack, 0, 0, kWidth, kHeight), 200 * 100);
 }
 
-TEST_F(UiRenderTest, ButtonsLookPressedAndDisabled) {
+TEST_F(UiRenderTest, ButtonsShowFourLooksAndFadeBetweenThem) {
     GameObject* canvas = MakeCanvas();
-    Image* image = MakeImage(canvas, {100, 100}, {100, 40});
+    Image* image = MakeImage(canvas, {100, 100}, {100, 40}, {0.6f, 0.6f, 0.6f, 1.0f});
     auto* button = image->GetGameObject()->AddComponent<Button>();
     const int cx = 150, cy = kHeight - 120;
-    auto look = [&] { return At(*Frame(), cx, cy); };
-    EXPECT_TRUE(Near(look(), kWhite));
+    // The look a state settles on, after its fade.
+    auto settled = [&] {
+        world.RunFor(button->fadeDuration * 2);
+        return At(*Frame(), cx, cy);
+    };
+    EXPECT_TRUE(Near(settled(), {153, 153, 153}, 3)) << settled();
+    // Hovered by the mouse, then focused by the keyboard: brighter.
+    EventSystem::Current().PointerHover(float(cx), float(cy));
+    EXPECT_TRUE(Near(settled(), {191, 191, 191}, 3)) << settled();
+    EventSystem::Current().PointerHover(5, 5);
+    EXPECT_TRUE(Near(settled(), {153, 153, 153}, 3)) << settled();
+    EventSystem::Current().SetFocus(button->GetGameObject());
+    EXPECT_TRUE(Near(settled(), {191, 191, 191}, 3)) << settled();
+    EventSystem::Current().SetFocus(nullptr);
+    settled();
+    // Pressed: darker, reached through a fade, not in one jump.
     EventSystem::Current().PointerDown(float(cx), float(cy));
-    EXPECT_TRUE(Near(look(), {199, 199, 199}, 3)) << look();
+    Rgb between = At(*Frame(), cx, cy);
+    EXPECT_LT(between.r, 150) << between;
+    EXPECT_GT(between.r, 122) << between;
+    EXPECT_TRUE(Near(settled(), {119, 119, 119}, 3)) << settled();
     EventSystem::Current().PointerUp(float(cx), float(cy));
-    EXPECT_TRUE(Near(look(), kWhite));
-    // Disabled: grey at half opacity over the black behind it.
+    EXPECT_TRUE(Near(settled(), {153, 153, 153}, 3)) << settled();
+    // Disabled: greyer, at half opacity over the black behind it.
     button->SetInteractable(false);
-    EXPECT_TRUE(Near(look(), {100, 100, 100}, 3)) << look();
+    EXPECT_TRUE(Near(settled(), {60, 60, 60}, 3)) << settled();
 }
 
 TEST_F(UiRenderTest, CanvasesDrawBySortOrderMasksClipAndTheFaderAndToastGoOnTop) {

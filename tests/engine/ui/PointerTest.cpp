@@ -123,12 +123,12 @@ TEST_F(PointerTest, ClickNeedsPressAndReleaseOnTheSameObject) {
 
     Events().PointerDown(atA.x, atA.y);
     EXPECT_TRUE(a->IsPressed());
-    EXPECT_EQ(a->TargetGraphic()->tint, a->pressedColor);
+    EXPECT_EQ(a->CurrentState(), Selectable::State::Pressed);
     EXPECT_EQ(Events().PressedObject(), a->GetGameObject());
     Events().PointerUp(atB.x, atB.y);
     EXPECT_TRUE(clicks.empty());
     EXPECT_FALSE(a->IsPressed()); // the release reaches the pressed button wherever it happens
-    EXPECT_EQ(a->TargetGraphic()->tint, a->normalColor);
+    EXPECT_EQ(a->CurrentState(), Selectable::State::Normal);
     EXPECT_FALSE(b->IsPressed());
 
     // Wandering off and back before the release still clicks.
@@ -153,7 +153,7 @@ TEST_F(PointerTest, ClickNeedsPressAndReleaseOnTheSameObject) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"B", "A"}));
 
     a->SetInteractable(false);
-    EXPECT_EQ(a->TargetGraphic()->tint, a->disabledColor);
+    EXPECT_EQ(a->CurrentState(), Selectable::State::Disabled);
     Events().PointerDown(atA.x, atA.y);
     EXPECT_FALSE(a->IsPressed());
 }
