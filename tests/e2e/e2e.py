@@ -271,6 +271,7 @@ expect-focus Chapter 2
 key Return
 wait-menu CharacterSelection 5
 key Down
+key Down
 expect-focus Play
 key Return
 wait-menu LevelSelection 5
@@ -339,6 +340,7 @@ pad dpleft
 pad a
 wait-menu CharacterSelection 5
 wait 0.1
+pad dpdown
 expect-focus Play
 pad a
 wait-menu LevelSelection 5
