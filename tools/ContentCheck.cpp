@@ -2,6 +2,7 @@
 //   content_check [CONTENT_DIR]
 
 #include "engine/EngineTypes.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/serialize/ContentPath.h"
@@ -15,6 +16,29 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A shipped controller moves its character in every state: each plays a clip or a blend.
+bool CheckMotion(const std::string& path, std::string& error) {
+    auto json = engine::Resources::ReadJson(path);
+    if (!json->is_object() || json->value("type", "") != "AnimatorController")
+        return true;
+    auto controller = std::static_pointer_cast<engine::AnimatorController>(
+        engine::Resources::LoadData(path, typeid(engine::AnimatorController)));
+    if (!controller)
+        return true; // reported by the load
+    for (int layer = 0; layer < controller->LayerCount(); ++layer)
+        for (const engine::AnimatorController::State& state : controller->StatesOf(layer))
+            if (!state.HasMotion()) {
+                error = path + ": layer '" + controller->LayerName(layer) + "' state '" + state.name +
+                        "' plays no clip or blend";
+                return false;
+            }
+    return true;
+}
+
+} // namespace
 
 namespace {
 
@@ -72,7 +96,7 @@ int main(int argc, char** argv) {
         // A world per file, so one file's cached failures do not hide another's.
         engine::World world;
         std::string error;
-        if (!engine::Resources::Check(path, error)) {
+        if (!engine::Resources::Check(path, error) || !CheckMotion(path, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             ++errors;
             continue;

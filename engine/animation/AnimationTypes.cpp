@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/CarryLayerWeight.h"
 #include "engine/animation/GroundSpeedParameter.h"
 #include "engine/animation/HumanBodyBones.h"
 
@@ -34,6 +35,7 @@ void RegisterAnimationTypes() {
     RegisterData<AnimatorController>("AnimatorController");
     RegisterComponent<Animator, Behaviour>("Animator");
     RegisterComponent<GroundSpeedParameter, Behaviour>("GroundSpeedParameter");
+    RegisterComponent<CarryLayerWeight, Behaviour>("CarryLayerWeight");
 }
 
 } // namespace engine

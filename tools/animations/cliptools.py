@@ -39,6 +39,16 @@ for _p in [
 ]:
     _add(_p)
 
+# Short names the keyframe tables use.
+ALIASES = {
+    "S": "Spine", "C": "Chest", "N": "Neck", "Hd": "Head", "LS": "LeftShoulder", "RS": "RightShoulder",
+    "LUA": "LeftUpperArm", "RUA": "RightUpperArm", "LLA": "LeftLowerArm", "RLA": "RightLowerArm",
+    "LH": "LeftHand", "RH": "RightHand", "LUL": "LeftUpperLeg", "RUL": "RightUpperLeg",
+    "LLL": "LeftLowerLeg", "RLL": "RightLowerLeg", "LF": "LeftFoot", "RF": "RightFoot",
+}
+for _short, _long in ALIASES.items():
+    BONES[_short] = BONES[_long]
+
 HIPS_HEIGHT = 0.95  # the rest height of the hips above the feet's ground
 
 
@@ -56,7 +66,8 @@ def _key(t, value):
 class Clip:
     """Keys per (path, property), added by time; written as one clip file."""
 
-    def __init__(self, length, loop, interpolation="cubic"):
+    def __init__(self, length, loop, interpolation="cubic", rig=True):
+        self.rig = rig  # track names are humanoid bones (checked), or plain paths
         self.length = length
         self.loop = loop
         self.interpolation = interpolation
@@ -66,6 +77,8 @@ class Clip:
 
     def key(self, bone, t, value, prop="euler"):
         path = BONES.get(bone, bone)
+        if self.rig and path == bone and "/" not in bone and bone not in ("Hips",):
+            raise KeyError("unknown bone " + bone)
         k = (path, prop)
         if k not in self.tracks:
             self.tracks[k] = {}
@@ -142,6 +155,7 @@ def mirror(pose):
         if bone.endswith("@pos"):
             out[bone] = [-v[0], v[1], v[2]]
             continue
-        other = bone.replace("Left", "\0").replace("Right", "Left").replace("\0", "Right")
+        long = ALIASES.get(bone, bone)
+        other = long.replace("Left", "\0").replace("Right", "Left").replace("\0", "Right")
         out[other] = [v[0], -v[1], -v[2]]
     return out
