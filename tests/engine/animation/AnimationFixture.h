@@ -2,6 +2,7 @@
 
 #include "engine/animation/AnimationTypes.h"
 #include "engine/animation/Animator.h"
+#include "engine/animation/CarryLayerWeight.h"
 #include "engine/animation/GroundSpeedParameter.h"
 #include "engine/animation/StateBehaviourTypes.h"
 #include "engine/core/GameObject.h"

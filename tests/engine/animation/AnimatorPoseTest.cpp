@@ -200,3 +200,32 @@ TEST_F(AnimatorPoseTest, UiAndActiveTracksDriveRectsGraphicsAndObjects) {
     EXPECT_FALSE(blink->ActiveSelf());
     EXPECT_NEAR(rect->anchoredPosition.x, 0.0f, kTol);
 }
+
+TEST_F(AnimatorPoseTest, GroundSpeedFeedsTheBlendAndAHeldItemFadesTheCarryLayerIn) {
+    Clip("Clips/Walk", Pitch("Hips/Spine/RightUpperArm", "[0, 10]"), 1, true);
+    Clip("Clips/Hold", Pitch("Hips/Spine/RightUpperArm", "[0, -70]"), 1, true);
+    Animator* a = Rig(R"({"type": "AnimatorController", "parameters": [{"name": "Speed", "type": "Float"}],
+      "states": [{"name": "Walk", "clip": "Clips/Walk"}],
+      "layers": [{"name": "Carry", "weight": 0, "mask": ["Hips/Spine"], "states": [{"name": "Hold", "clip": "Clips/Hold"}]}]})");
+    GameObject* body = a->GetGameObject();
+    GameObject* hand = GameObject::Create("RightHand", body->Find("Hips/Spine/RightUpperArm"));
+    GameObject::Create("HandMesh", hand); // the rig's own
+    auto* speed = body->AddComponent<GroundSpeedParameter>();
+    speed->smoothing = 0.0f;
+    auto* carry = body->AddComponent<CarryLayerWeight>();
+    carry->fadeSeconds = 0.25f;
+    for (int i = 0; i < 4; ++i) {
+        body->GetTransform().Translate({0, 0.5f, 0.125f}); // 2 m/s over the ground, climbing
+        world.Step(kFrame);
+    }
+    EXPECT_NEAR(a->GetFloat("Speed"), 2.0f, 1e-4f);
+    EXPECT_FALSE(carry->IsHolding());
+    EXPECT_NEAR(PitchOf(a, "Hips/Spine/RightUpperArm"), 10.0f, kTol);
+    GameObject::Create("Book", hand); // an item comes into the hand
+    Frames(2);                        // half the fade
+    EXPECT_TRUE(carry->IsHolding());
+    EXPECT_FLOAT_EQ(a->GetLayerWeight(1), 0.5f);
+    EXPECT_NEAR(PitchOf(a, "Hips/Spine/RightUpperArm"), -30.0f, kTol);
+    Frames(2);
+    EXPECT_NEAR(PitchOf(a, "Hips/Spine/RightUpperArm"), -70.0f, kTol);
+}
