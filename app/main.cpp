@@ -1,6 +1,7 @@
 // schoolday: starts at scene 0 and runs the frame loop.
 
 #include "app/Autoplay.h"
+#include "app/DisplaySettings.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -14,6 +15,9 @@
 #include "engine/services/Device.h"
 #include "engine/storage/Prefs.h"
 #include "game/GameTypes.h"
+#include "game/core/GamePlayUIManager.h"
+#include "game/core/GamePrefs.h"
+#include "game/frontend/SharedUI.h"
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -57,6 +61,30 @@ fs::path DefaultContentDir() {
     return SCHOOLDAY_CONTENT_DIR;
 }
 
+// The gameplay screens while a level is being played, else null.
+game::GamePlayUIManager* LevelScreens() {
+    game::SharedUI* shared = game::SharedUI::Instance.Get();
+    return shared ? shared->gamePlayUIManager.Get() : nullptr;
+}
+
+// Pauses a level that is being played, as its pause button would.
+void PauseLevel() {
+    if (game::GamePlayUIManager* ui = LevelScreens(); ui && ui->GetActiveMenu(game::GamePrefs::HUD))
+        ui->PauseBtnClicked();
+}
+
+// Closing the window during a level first asks, on the exit prompt over the
+// paused level; closing it again, or from the menus, quits.
+bool AskBeforeQuitting() {
+    game::SharedUI* shared = game::SharedUI::Instance.Get();
+    if (!shared || !LevelScreens() || shared->GetActiveSubMenu(game::GamePrefs::Exit))
+        return false;
+    PauseLevel();
+    shared->SubMenu(game::GamePrefs::Exit);
+    engine::Log::Info("schoolday: the window was closed during a level; asking first");
+    return true;
+}
+
 } // namespace
 
 struct Options {
@@ -67,16 +95,30 @@ struct Options {
     double fixedDt = 0.0;
     std::optional<app::Autoplay> autoplay;
     std::string screenshot;
+    std::optional<bool> fullscreen; // from the command line, over the saved setting
 };
 
 bool RunGame(Options& o) {
     const double seconds = o.seconds, fixedDt = o.fixedDt;
     // The window outlives the world that draws into it.
     std::unique_ptr<engine::Window> window;
+    app::DisplaySettings display = app::DisplaySettings::Load(o.dataDir);
+    if (o.fullscreen)
+        display.fullscreen = *o.fullscreen;
     if (!o.headless) {
-        window = engine::Window::Open();
-        if (!window)
+        engine::Window::Options options;
+        options.title = "School Day";
+        options.width = display.width;
+        options.height = display.height;
+        window = engine::Window::Open(options);
+        if (!window) {
             engine::Log::Error("schoolday: no window could be opened; running headless");
+        } else {
+            window->SetIcon((engine::Resources::ContentRoot() / "Pictures/UI/icon.png").string());
+            window->SetVsync(display.vsync);
+            if (display.fullscreen)
+                window->SetFullscreen(true);
+        }
     }
     engine::World world;
     engine::Input::Current(); // reads the keyboard, mouse and touches when there is a window
@@ -103,6 +145,7 @@ bool RunGame(Options& o) {
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();
     auto last = start;
+    bool windowActive = true;
     for (;;) {
         double elapsed;
         double dt;
@@ -118,6 +161,8 @@ bool RunGame(Options& o) {
             last = now;
             elapsed = std::chrono::duration<double>(now - start).count();
         }
+        if (engine::Input::QuitRequested() && AskBeforeQuitting())
+            engine::Input::DropQuitRequest();
         if ((seconds > 0.0 && elapsed >= seconds) || engine::Device::QuitRequested() ||
             engine::Input::QuitRequested())
             break;
@@ -131,6 +176,29 @@ bool RunGame(Options& o) {
                 break;
         }
         world.Step(dt);
+        if (window) {
+            // In the background the game holds: a level pauses, and the sound with it.
+            if (bool active = engine::Input::WindowActive(); active != windowActive) {
+                windowActive = active;
+                engine::Audio::SetPaused(!active);
+                if (!active)
+                    PauseLevel();
+                engine::Log::Info("schoolday: the window is {}", active ? "back" : "in the background");
+            }
+            if (engine::Input::GetButtonDown("Fullscreen") &&
+                window->SetFullscreen(!window->IsFullscreen())) {
+                display.fullscreen = window->IsFullscreen();
+                display.Save(o.dataDir);
+            }
+        }
+    }
+    if (window && !window->IsFullscreen()) {
+        glm::ivec2 size = window->WindowSize();
+        if (size.x > 0 && size.y > 0 && (size.x != display.width || size.y != display.height)) {
+            display.width = size.x;
+            display.height = size.y;
+            display.Save(o.dataDir);
+        }
     }
     if (!o.screenshot.empty()) {
         if (engine::Renderer* renderer = engine::Renderer::Installed())
@@ -164,6 +232,9 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     app.add_option("--autoplay", autoplayFile, "play a script of player actions")->check(CLI::ExistingFile);
     app.add_option("--screenshot", screenshot, "write a screenshot when quitting");
+    bool fullscreen = false, windowed = false;
+    app.add_flag("--fullscreen", fullscreen, "fill the screen (F11 switches; the choice is saved)");
+    app.add_flag("--windowed", windowed, "show a window")->excludes("--fullscreen");
     CLI11_PARSE(app, argc, argv);
 
     game::RegisterGameTypes();
@@ -176,7 +247,10 @@ int main(int argc, char** argv) {
 
     std::string settingsFile =
         settings.empty() ? (fs::path(contentDir) / "config/settings.json").string() : settings;
-    Options options{headless, dataDir, settingsFile, seconds, fixedDt, std::nullopt, screenshot};
+    Options options{headless, dataDir,      settingsFile, seconds,
+                    fixedDt,  std::nullopt, screenshot,   std::nullopt};
+    if (fullscreen || windowed)
+        options.fullscreen = fullscreen;
     if (!autoplayFile.empty()) {
         std::string error;
         options.autoplay = app::Autoplay::Load(autoplayFile, error);

@@ -14,6 +14,8 @@ std::unique_ptr<AudioBackend>& Current() {
     return backend;
 }
 
+bool gPaused = false;
+
 std::unique_ptr<AudioBackend> OpenDevice() {
     std::string error;
     if (auto mixer = MixerAudioBackend::Open(error))
@@ -31,6 +33,7 @@ std::unique_ptr<AudioBackend> OpenDevice() {
 void Audio::Init(bool headless) {
     Current().reset(); // closes a device before another one is opened
     Current() = headless ? std::make_unique<SilentAudioBackend>() : OpenDevice();
+    Current()->SetPaused(gPaused);
     Log::Info("audio: {}", Current()->Name());
 }
 
@@ -40,6 +43,11 @@ void Audio::Shutdown() {
 
 AudioBackend& Audio::Backend() {
     return *Current();
+}
+
+void Audio::SetPaused(bool paused) {
+    gPaused = paused;
+    Current()->SetPaused(paused);
 }
 
 bool Audio::IsSilent() {

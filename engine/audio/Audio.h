@@ -15,6 +15,9 @@ public:
     static void Shutdown();
     static AudioBackend& Backend();
     static bool IsSilent();
+    // Every sound held (the game went to the background) or let go on; it
+    // holds for backends opened later too.
+    static void SetPaused(bool paused);
 };
 
 } // namespace engine

@@ -28,8 +28,13 @@ public:
     virtual float Gain(uint32_t voice) const = 0;
     // Once per frame: realSeconds of unscaled time have passed in this frame.
     virtual void Advance(double realSeconds, uint64_t frame) = 0;
+    // Holds every voice where it is (the window went to the background), or
+    // lets them go on; voices started while paused wait too.
+    virtual void SetPaused(bool paused) = 0;
+    bool Paused() const { return _paused; }
 
 protected:
+    bool _paused = false;
     static uint32_t NextVoiceId() {
         static std::atomic<uint32_t> next{0};
         uint32_t id = ++next;

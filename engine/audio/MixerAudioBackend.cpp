@@ -117,6 +117,8 @@ uint32_t MixerAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip, 
         Release(channel);
         return 0;
     }
+    if (_paused)
+        Mix_Pause(channel);
     c.voice = NextVoiceId();
     c.clip = clip;
     c.gain = gain;
@@ -160,6 +162,14 @@ void MixerAudioBackend::Advance(double, uint64_t) {
     for (int i = 0; i < int(_channels.size()); ++i)
         if (_channels[size_t(i)].voice && !Mix_Playing(i))
             Release(i);
+}
+
+void MixerAudioBackend::SetPaused(bool paused) {
+    _paused = paused;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
 }
 
 } // namespace engine

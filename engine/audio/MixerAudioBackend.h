@@ -30,6 +30,7 @@ public:
     void SetGain(uint32_t voice, float gain) override;
     float Gain(uint32_t voice) const override;
     void Advance(double realSeconds, uint64_t frame) override;
+    void SetPaused(bool paused) override;
 
 private:
     struct Channel {

@@ -45,6 +45,8 @@ std::vector<SilentAudioBackend::VoiceState> SilentAudioBackend::Voices() const {
 }
 
 void SilentAudioBackend::Advance(double realSeconds, uint64_t frame) {
+    if (_paused)
+        return;
     for (auto it = _voices.begin(); it != _voices.end();) {
         Voice& v = it->second;
         // A voice started during this frame hears none of the time before it.

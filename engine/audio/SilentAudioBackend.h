@@ -21,6 +21,7 @@ public:
     void SetGain(uint32_t voice, float gain) override;
     float Gain(uint32_t voice) const override;
     void Advance(double realSeconds, uint64_t frame) override;
+    void SetPaused(bool paused) override { _paused = paused; }
 
     // Seconds into the clip; 0 when the voice is not playing.
     double Position(uint32_t voice) const;

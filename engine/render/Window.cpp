@@ -1,6 +1,7 @@
 #include "engine/render/Window.h"
 
 #include "engine/core/Log.h"
+#include "engine/image/Texture.h"
 #include "engine/input/Input.h"
 #include "engine/render/SdlInputFeed.h"
 
@@ -66,6 +67,50 @@ std::unique_ptr<Window> Window::Open(const Options& options) {
         Log::Info("Window: cannot turn vsync off: {}", SDL_GetError());
     Log::Info("Window: {}x{}, {}", width, height, w->_description);
     return w;
+}
+
+bool Window::SetFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Error("Window: cannot {} fullscreen: {}", fullscreen ? "go" : "leave", SDL_GetError());
+        return false;
+    }
+    Log::Info("Window: {}", fullscreen ? "fullscreen" : "windowed");
+    return true;
+}
+
+bool Window::IsFullscreen() const {
+    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool Window::SetVsync(bool vsync) {
+    if (!vsync)
+        return SDL_GL_SetSwapInterval(0) == 0;
+    if (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0)
+        return true;
+    Log::Info("Window: no vsync here ({}); the frame cap paces the frames", SDL_GetError());
+    return false;
+}
+
+bool Window::SetIcon(const std::string& pictureFile) {
+    std::shared_ptr<Texture> picture = Texture::FromFile(pictureFile);
+    if (!picture)
+        return false;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture->Pixels().data()),
+                                                           picture->Width(), picture->Height(), 32,
+                                                           picture->Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        Log::Error("Window: cannot use {} as the icon: {}", pictureFile, SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
+glm::ivec2 Window::WindowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    return {w, h};
 }
 
 bool Window::CreateContext(bool gles) {

@@ -11,7 +11,8 @@ namespace engine {
 
 // The game's SDL window with its OpenGL context (3.3 core, or OpenGL ES 3.0
 // when asked or when 3.3 is not there), current on the calling thread. Swaps
-// do not wait for the display: frame pacing is the application's. SDL video
+// do not wait for the display unless vsync is asked for: frame pacing is the
+// application's. SDL video
 // stays up from the first window to the end of the process.
 class Window {
 public:
@@ -36,6 +37,17 @@ public:
     bool IsGles() const { return _gles; }
     // "OpenGL 3.3 (Core Profile) Mesa ... llvmpipe" and the like.
     const std::string& Description() const { return _description; }
+
+    // Fills the screen it is on (at the desktop's resolution), or goes back to a window.
+    bool SetFullscreen(bool fullscreen);
+    bool IsFullscreen() const;
+    // Swaps wait for the display's refresh (adaptive where the driver has it);
+    // false when the driver cannot.
+    bool SetVsync(bool vsync);
+    // A picture file as the window's icon; false (logged) when it cannot be read.
+    bool SetIcon(const std::string& pictureFile);
+    // The size of the window in screen points, as a window manager sees it.
+    glm::ivec2 WindowSize() const;
 
     void Swap();
     SDL_Window* Handle() const { return _window; }

@@ -377,6 +377,48 @@ quit
     expect("game controller 0 plugged in" in run.stdout + run.stderr, "the controller was seen", run)
 
 
+def case_window_behaviour(exe, data):
+    # The window goes to the background during a level: play pauses. Closing
+    # it asks first on the exit prompt, Escape keeps the level paused behind
+    # it, and closing again quits. F11 switches to fullscreen, which is saved.
+    script = to_level_selection("Chapter 1") + """click-path Level 1/Render
+""" + INTO_PLAY + """window focus-lost
+wait-menu Pause 2
+window focus-gained
+window close
+wait-menu Exit 2
+key Escape
+expect-hidden Exit
+expect-hidden HUD
+key F11
+wait 0.2
+window close
+wait 0.2
+window close
+wait 5
+"""
+    run = play(exe, script, data, window=True)
+    log = run.stdout + run.stderr
+    expect(run.returncode == 0, "the game quits on the second close", run)
+    expect("the window is in the background" in log and "the window is back" in log,
+           "the sound paused with the window in the background and came back", run)
+    expect("asking first" in log, "the first close during the level asked first", run)
+    with open(os.path.join(data, "display.json")) as f:
+        display = json.load(f)
+    expect(display.get("fullscreen") is True, "fullscreen was saved: %r" % display, run)
+    # The next start opens fullscreen from the saved setting.
+    run = play(exe, "wait-menu MainMenu 15\nquit\n", data, window=True)
+    expect(run.returncode == 0 and "Window: fullscreen" in run.stdout + run.stderr,
+           "the saved fullscreen setting holds on the next start", run)
+    # A damaged settings file is reported and the defaults are used.
+    with open(os.path.join(data, "display.json"), "w") as f:
+        f.write("{not json")
+    run = play(exe, "wait-menu MainMenu 15\nquit\n", data, window=True)
+    log = run.stdout + run.stderr
+    expect(run.returncode == 0 and "display settings cannot be read" in log and "Window: fullscreen" not in log,
+           "a damaged display.json is reported and the window opens with the defaults", run)
+
+
 def case_gameplay_picture(exe, data):
     script = to_level_selection("Chapter 1") + """
 click-path Level 1/Render
