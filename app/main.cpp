@@ -136,6 +136,7 @@ bool RunGame(Options& o) {
     // Services of the world: they start once it exists.
     engine::Analytics::Start(o.dataDir);
     engine::Device::SetHeadless(o.headless);
+    engine::Device::SetDataFolder(o.dataDir);
     engine::Device::LoadSettings(o.settingsFile); // logs each refused setting itself
     if (!engine::Resources::Install(world))
         return false;

@@ -9,6 +9,9 @@
 #include "game/activities/Tutorial.h"
 #include "game/activities/TypeDialouge.h"
 #include "game/ads/AdmobManager.h"
+#include "game/ads/CPHandler.h"
+#include "game/ads/CP_Interstitial.h"
+#include "game/ads/CP_Single.h"
 #include "game/ads/Callbacks.h"
 #include "game/ads/RewardedAdsController.h"
 #include "game/core/Controls.h"
@@ -137,6 +140,9 @@ void RegisterGameTypes() {
     RegisterComponent<AdmobManager, engine::Behaviour>("AdmobManager");
     RegisterComponent<Callbacks, engine::Behaviour>("Callbacks");
     RegisterComponent<RewardedAdsController, engine::Behaviour>("RewardedAdsController");
+    RegisterComponent<CPHandler, engine::Behaviour>("CPHandler");
+    RegisterComponent<CP_Single, engine::Behaviour>("CP_Single");
+    RegisterComponent<CP_Interstitial, engine::Behaviour>("CP_Interstitial");
 }
 
 } // namespace game

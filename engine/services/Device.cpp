@@ -131,4 +131,12 @@ bool Device::QuitRequested() {
     return Instance()._quit;
 }
 
+void Device::SetDataFolder(std::filesystem::path folder) {
+    Instance()._dataFolder = std::move(folder);
+}
+
+const std::filesystem::path& Device::DataFolder() {
+    return Instance()._dataFolder;
+}
+
 } // namespace engine

@@ -34,6 +34,11 @@ public:
     static bool OpenLink(const std::string& url);
     static const std::string& LastOpenedLink();
 
+    // The persistent data folder (prefs, analytics, downloads); empty when
+    // the run keeps nothing on disk.
+    static void SetDataFolder(std::filesystem::path folder);
+    static const std::filesystem::path& DataFolder();
+
     // Asks the app loop to end after this frame.
     static void Quit();
     static bool QuitRequested();
@@ -48,6 +53,7 @@ private:
     bool _headless = true;
     bool _quit = false;
     std::string _lastLink;
+    std::filesystem::path _dataFolder;
 };
 
 } // namespace engine

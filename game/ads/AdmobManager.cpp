@@ -6,6 +6,7 @@
 #include "engine/services/AdNetwork.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Device.h"
+#include "game/ads/CPHandler.h"
 #include "game/ads/Callbacks.h"
 #include "game/core/GamePrefs.h"
 #include "game/frontend/SharedUI.h"
@@ -168,6 +169,8 @@ void AdmobManager::ShowInterstitial() {
     if (!_isAdmobInitialized)
         return;
     engine::Log::Info("Admob Show Interstitial:False");
+    if (CPHandler* promotion = CPHandler::Instance)
+        promotion->ShowInterstitialCP();
     SendAd(engine::AdAction::FailedShow, engine::AdType::Interstitial, "Interstitial_Failed");
 }
 

@@ -2,14 +2,11 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/serialize/Reflect.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 #include <string>
 #include <vector>
-
-namespace engine {
-class Image;
-class Text;
-} // namespace engine
 
 namespace game {
 

@@ -484,6 +484,9 @@ click-path Level 2/Render
 """ + INTO_PLAY + """click Give up
 wait-menu LevelFail 5
 click-path LevelFail/Replay
+# the full-screen promotion holds the level back until it is closed
+wait-menu InterstitialCP 3
+click CloseCP
 """ + INTO_PLAY + """quit
 """
     run = play(exe, script, data)
@@ -495,6 +498,9 @@ click-path LevelFail/Replay
     expect(events == [("Start", "Chapter 1 Level 2"), ("Fail", "Chapter 1 Level 2"), ("Start", "Chapter 1 Level 2")],
            "the level failed and started again: %r" % events, run)
     expect("Coins" not in saved, "a failed level credits no coins", run)
+    ads = [(e.get("sdk"), e.get("placement")) for e in analytics(data) if e.get("kind") == "ad"]
+    expect(("CrossPromotion", "Offline_CP") in ads and ("admob", "Interstitial_Failed") in ads,
+           "Replay opened the promotion with a built-in game: %r" % ads, run)
 
 
 def play_level_script(path, exe, data):

@@ -1,10 +1,13 @@
 #include "game/ads/AdmobManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/MemoryAnalyticsSink.h"
 #include "engine/services/SandboxAdCreative.h"
 #include "engine/services/SandboxAdNetwork.h"
 #include "engine/ui/Button.h"
+#include "game/ads/CPHandler.h"
+#include "game/ads/CP_Interstitial.h"
 #include "game/ads/Callbacks.h"
 #include "game/frontend/MenuFixture.h"
 
@@ -211,4 +214,29 @@ TEST_F(AdmobManagerTest, WithNothingLoadedThePlayerIsToldAndBothSlotsLoadAgain) 
     ads->ShowRewardedAd();
     EXPECT_TRUE(Spot());
     EXPECT_EQ(Placements().back(), "Rewarded_Simple");
+}
+
+TEST_F(AdmobManagerTest, ShowInterstitialOpensTheFullScreenPromotionOnceStarted) {
+    world.BeginBatch();
+    auto* promotion = engine::GameObject::Create("CPHandler")->AddComponent<CPHandler>();
+    promotion->connectivityProbeAddress = "http://127.0.0.1:1/closed";
+    engine::GameObject* panel = engine::GameObject::Create("InterstitialCP");
+    panel->SetActive(false);
+    auto* cp = panel->AddComponent<CP_Interstitial>();
+    CPDownloadData builtIn;
+    builtIn.gameName = "Garden Tales";
+    builtIn.bundleID = "com.lorwen.pebble.gardentales";
+    cp->backupCP = {builtIn};
+    promotion->interstitialCP = panel;
+    world.EndBatch();
+
+    ads->ShowInterstitial(); // before start-up: nothing
+    EXPECT_FALSE(panel->ActiveSelf());
+    Frames(9);
+    ads->ShowInterstitial();
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    EXPECT_EQ(Placements(), std::vector<std::string>{"Interstitial_Failed"});
+    cp->OnInterstitialCPClose();
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
 }
