@@ -45,8 +45,12 @@ void SettingsScript::SetGraphicSettings(int no) {
 
 void SettingsScript::SetButtonsEffect(int index) {
     for (size_t i = 0; i < graphicButtons.size(); ++i)
-        if (engine::Image* image = graphicButtons[i].Get())
+        if (engine::Image* image = graphicButtons[i].Get()) {
             image->color = int(i) == index ? kMagenta : engine::Color::White();
+            // The chosen level is also marked by a shape, for eyes that do not tell the colours apart.
+            if (engine::GameObject* mark = image->GetGameObject()->Find("Selected"))
+                mark->SetActive(int(i) == index);
+        }
 }
 
 void SettingsScript::BackBtnClicked() {
