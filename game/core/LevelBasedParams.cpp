@@ -133,6 +133,11 @@ void LevelBasedParams::LevelComplete(float delay) {
         manager->GameComplete(delay);
 }
 
+void LevelBasedParams::LevelFail() {
+    if (GamePlayManager* manager = Manager())
+        manager->GameOver();
+}
+
 void LevelBasedParams::SetNextTask(float delay) {
     if (GamePlayUIManager* ui = UI())
         if (Controls* controls = ui->controls.Get())
@@ -306,6 +311,7 @@ void LevelBasedParams::Reflect(engine::TypeBuilder<LevelBasedParams>& t) {
         .Method("EnableCutScene", &LevelBasedParams::EnableCutScene)
         .Method("StartCutSceneWithoutDelay", &LevelBasedParams::StartCutSceneWithoutDelay)
         .Method("LevelComplete", &LevelBasedParams::LevelComplete)
+        .Method("LevelFail", &LevelBasedParams::LevelFail)
         .Method("SetNextTask", &LevelBasedParams::SetNextTask)
         .Method("SetNextTaskNo", &LevelBasedParams::SetNextTaskNo)
         .Method("SetCustomTaskFlag", &LevelBasedParams::SetCustomTaskFlag)

@@ -41,6 +41,8 @@ public:
     void EnableCutScene();
     void StartCutSceneWithoutDelay(engine::GameObject* cutScene);
     void LevelComplete(float delay);
+    // The level's own way to fail (a dropped tray, a missed bell): the failure screen.
+    void LevelFail();
     void SetNextTask(float delay);
     void SetNextTaskNo(int taskNo);
     void SetCustomTaskFlag(bool flag);

@@ -3,7 +3,12 @@
 
 #include "tests/game/core/ShippedLevelsFixture.h"
 
+#include "engine/serialize/Resources.h"
 #include "engine/ui/Graphic.h"
+
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace game;
 
@@ -21,9 +26,21 @@ bool Within(engine::GameObject* go, const engine::GameObject* ancestor) {
 } // namespace
 
 TEST_F(ResultScreensCoverTasksTest, APressWhereATaskButtonSitsReachesTheScreenShownAboveIt) {
-    // A level with task buttons in each gameplay scene: chapter 2's first six,
-    // but for the food store of its level 3, whose scene chapter 3 level 8 stands for.
-    const std::pair<int, int> withTasks[] = {{1, 0}, {1, 1}, {2, 7}, {1, 3}, {1, 4}, {1, 5}};
+    // One level with task buttons per gameplay scene, while levels have them.
+    std::vector<std::pair<int, int>> withTasks;
+    std::set<std::string> scenes;
+    for (int mode = 0; mode < 3; ++mode)
+        for (int level = 0; level < 10; ++level) {
+            const std::string scene = Catalogue(mode, level).levelSceneName;
+            const std::string path =
+                "Levels/Chapter " + std::to_string(mode + 1) + "/" + scene + "/Level" + std::to_string(level);
+            if (!scenes.count(scene) && Find(engine::Resources::Load(path), "Action1Btn")) {
+                scenes.insert(scene);
+                withTasks.emplace_back(mode, level);
+            }
+        }
+    if (withTasks.empty())
+        GTEST_SKIP() << "no level has task buttons";
     for (auto [mode, level] : withTasks) {
         GamePrefs::SetMode2UnlockLevel(10);
         GamePrefs::SetCurrentMode(mode);

@@ -102,7 +102,8 @@ protected:
         ASSERT_NE(manager->currentPlayer.Get(), nullptr);
         game::GamePlayUIManager* ui = shared->gamePlayUIManager.Get();
         ASSERT_NE(ui, nullptr);
-        EXPECT_TRUE(ui->GetActiveMenu("ObjectivesScreen"));
+        // A level may open with its own cut-scene before the objectives.
+        EXPECT_TRUE(world.RunUntil([&] { return ui->GetActiveMenu("ObjectivesScreen"); }, 10.0));
 
         // The objective is typed out in full, then OK starts play.
         const std::string objective = Catalogue(mode, level).levelObjective;
