@@ -4,6 +4,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
+#include "engine/render/RadarArrows.h"
+#include "engine/render/RadarTarget.h"
 #include "engine/serialize/Reflect.h"
 
 namespace engine {
@@ -23,6 +25,8 @@ void RegisterRenderTypes() {
     RegisterComponent<Camera, Behaviour>("Camera");
     RegisterComponent<Light, Behaviour>("Light");
     RegisterComponent<Outline, Behaviour>("Outline");
+    RegisterComponent<RadarTarget, Behaviour>("RadarTarget");
+    RegisterComponent<RadarArrows, Behaviour>("RadarArrows");
 }
 
 } // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RadarArrows.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Utf8.h"
 #include "game/activities/DialoguesPanel.h"
@@ -95,9 +97,14 @@ void GamePlayUIManager::EnableHumanControlsScreen(bool flag) {
 }
 
 void GamePlayUIManager::EnableRadarArrows(bool flag) {
-    // The engine has no radar arrows yet; their object is shown and hidden.
-    if (radarArrows)
-        radarArrows->SetActive(flag);
+    if (!radarArrows)
+        return;
+    // The arrows look through the player camera once they are first shown.
+    if (auto* arrows = radarArrows->GetComponent<engine::RadarArrows>(); arrows && !arrows->camera)
+        if (GamePlayManager* manager = GamePlayManager::Instance.Get(); manager && manager->playerCamera)
+            arrows->camera =
+                manager->playerCamera->GetGameObject()->GetComponentInChildren<engine::Camera>(true);
+    radarArrows->SetActive(flag);
 }
 
 void GamePlayUIManager::ShowObjectives() {

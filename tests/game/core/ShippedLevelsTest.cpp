@@ -31,10 +31,11 @@ TEST_F(ShippedLevelsTest, AWholeLevelUnlocksTheNextAndSavesIt) {
 }
 
 TEST_F(ShippedLevelsTest, ALevelContinuesInTheNextSceneAndCompletesThere) {
-    PlayToTheEnd(1, 0); // from the corridor into the classroom
+    GamePrefs::SetMode2UnlockLevel(3);
+    PlayToTheEnd(2, 2); // the principal's letter, from the corridor into the classroom
     EXPECT_EQ(world.ActiveScene().Name(), "ClassRoom");
     EXPECT_FALSE(GamePrefs::GetBool("SceneChangerTask"));
-    EXPECT_EQ(GamePrefs::CurrentLevel(), 1);
+    EXPECT_EQ(GamePrefs::CurrentLevel(), 3);
     int starts = 0;
     for (const auto& e : analytics->Events())
         starts +=
