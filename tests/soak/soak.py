@@ -37,7 +37,7 @@ def unlock_chapter3(levels):
              "wait-menu CharacterSelection 5", "click-path CharacterSelection/Play", "wait-menu LevelSelection 5"]
     for k in range(2, levels + 1):
         steps += ["click-path Level %d/Render" % k, "wait-menu AdClose 10", "wait 5.5", "click AdClose", "wait 1"]
-    return steps + ["click BackButton", "wait 1", "click BackButton", "wait 1", "click BackButton", "wait-menu MainMenu 10"]
+    return steps + ["click BackButton", "wait 1", "click BackButton", "wait-menu MainMenu 10"]
 
 
 def rss_mb(pid):
