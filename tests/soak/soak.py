@@ -54,16 +54,26 @@ def main():
     exe = sys.argv[1]
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 and sys.argv[2].isdigit() else 1
     window = "--window" in sys.argv
-    scripts = sorted(p for p in glob.glob(os.path.join(ROOT, "app/autoplay/levels/chapter-*.txt"))
-                     if not p.endswith("-fails.txt"))
+    # A script that waits for a video of its own depends on the ad network's
+    # fill, which a long run does not reset: those are left out and named.
+    scripts, left_out = [], []
+    for p in sorted(glob.glob(os.path.join(ROOT, "app/autoplay/levels/chapter-*.txt"))):
+        if p.endswith("-fails.txt"):
+            continue
+        (left_out if "wait-menu SandboxAd" in open(p).read() else scripts).append(p)
+    if left_out:
+        print("left out (they watch a video of their own): " + ", ".join(os.path.basename(p) for p in left_out))
     ch3 = [int(m.group(1)) for p in scripts for m in [re.search(r"chapter-3-level-(\d+)", p)] if m]
     steps = unlock_chapter3(max(ch3)) if ch3 else ["wait-menu MainMenu 15"]
     names = []
-    for _ in range(rounds):
+    for r in range(rounds):
         for p in scripts:
-            steps += level_steps(p)
+            level = level_steps(p)
+            if r > 0:  # the controls lesson is taught once
+                level = [l for l in level if not ("Tutorial" in l or l.startswith("axis "))]
+            steps += level
             names.append(os.path.basename(p)[:-4])
-    steps.append("quit")
+    steps += ["click-path MainMenu/Play", "wait 1", "quit"]  # the press samples the last level
     with tempfile.TemporaryDirectory(prefix="schoolday-soak-") as data:
         script = os.path.join(data, "soak.txt")
         open(script, "w").write("\n".join(steps) + "\n")
