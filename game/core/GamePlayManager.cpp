@@ -131,7 +131,7 @@ void GamePlayManager::CurrentLevelSettings() {
                            std::to_string(GamePrefs::CurrentMode()) + " level " +
                            std::to_string(GamePrefs::CurrentLevel()));
     }
-    currentPlayer = CreatePlayer(GamePrefs::CurrentPlayerNo(), position, rotation);
+    currentPlayer = CreatePlayer(GamePrefs::CurrentPlayerNo(int(playerTemplates.size())), position, rotation);
 
     const bool hasCutScene = level->levelStartingCutScene.Get() != nullptr;
     if (currentPlayer)

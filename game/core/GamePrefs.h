@@ -71,8 +71,13 @@ public:
     static int VideoPack3CounterGpStore();
     static void SetVideoPack3CounterGpStore(int value);
     static int CurrentPlayerNo();
+    // The saved character when it is one of characterCount; otherwise (a save
+    // from another build, a damaged value) the default 0, logged.
+    static int CurrentPlayerNo(int characterCount);
     static void SetCurrentPlayerNo(int value);
     static int PlayerHairNo();
+    // The saved hair when it is -1 or one of hairCount; otherwise -1, logged.
+    static int PlayerHairNo(int hairCount);
     static void SetPlayerHairNo(int value);
 
     // Flags: absent reads false.

@@ -8,8 +8,8 @@ namespace game {
 
 void SpawnObject::Start() {
     if (isSpawnOnStart)
-        SpawnObjectMethod(GamePrefs::CurrentPlayerNo(), glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
-                          GetGameObject());
+        SpawnObjectMethod(GamePrefs::CurrentPlayerNo(int(templates.size())), glm::vec3(0.0f),
+                          glm::quat(1.0f, 0.0f, 0.0f, 0.0f), GetGameObject());
 }
 
 void SpawnObject::SpawnObjectMethod(int i, glm::vec3 position, glm::quat rotation,

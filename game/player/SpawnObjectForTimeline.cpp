@@ -7,7 +7,7 @@
 namespace game {
 
 void SpawnObjectForTimeline::Start() {
-    const int i = GamePrefs::CurrentPlayerNo();
+    const int i = GamePrefs::CurrentPlayerNo(int(templates.size()));
     if (i < 0 || size_t(i) >= templates.size() || !templates[size_t(i)]) {
         engine::Log::Error("SpawnObjectForTimeline: no template for character " + std::to_string(i) + " on " +
                            GetGameObject()->name);

@@ -126,6 +126,15 @@ TEST_F(GamePlayManagerTest, AFreshStartShowsTheObjectivesAndOkStartsPlay) {
     EXPECT_EQ(TaskText(), "Sit down");
 }
 
+TEST_F(GamePlayManagerTest, ASavedCharacterWithNoTemplateFallsBackToTheFirst) {
+    engine::LogCapture log;
+    GamePrefs::SetCurrentPlayerNo(99);
+    Enter("ClassRoom");
+    ASSERT_NE(manager->currentPlayer.Get(), nullptr);
+    EXPECT_EQ(manager->currentPlayer->GetGameObject()->name, "P0(Clone)");
+    EXPECT_TRUE(log.ContainsError("GamePrefs: saved currentPlayerNo 99 is not one of 0 to"));
+}
+
 TEST_F(GamePlayManagerTest, ALevelContinuedFromAnotherSceneStartsAtOnce) {
     struct Case {
         bool again;

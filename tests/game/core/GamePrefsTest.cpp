@@ -1,5 +1,5 @@
-#include "engine/storage/Prefs.h"
 #include "game/core/GamePrefs.h"
+#include "engine/storage/Prefs.h"
 
 #include <gtest/gtest.h>
 
@@ -46,4 +46,19 @@ TEST_F(GamePrefsTest, BoolsAndIndexedKeys) {
     GamePrefs::SetMode1UnlockLevel(4);
     EXPECT_EQ(engine::Prefs::GetInt("mode1_UnlockLevel"), 4); // a separate key from "mode1"
     EXPECT_EQ(engine::Prefs::GetInt("mode1"), 1);
+}
+
+TEST_F(GamePrefsTest, SavedCharacterAndHairOutsideTheirRangeReadTheDefault) {
+    struct Case {
+        int saved, character, hair;
+    };
+    // Four characters and three hairs.
+    for (Case c : {Case{0, 0, 0}, Case{3, 3, -1}, Case{4, 0, -1}, Case{-1, 0, -1}, Case{2, 2, 2},
+                   Case{-7, 0, -1}, Case{1 << 30, 0, -1}}) {
+        GamePrefs::SetCurrentPlayerNo(c.saved);
+        GamePrefs::SetPlayerHairNo(c.saved);
+        EXPECT_EQ(GamePrefs::CurrentPlayerNo(4), c.character) << c.saved;
+        EXPECT_EQ(GamePrefs::PlayerHairNo(3), c.hair) << c.saved;
+        EXPECT_EQ(GamePrefs::CurrentPlayerNo(), c.saved) << "the saved value itself is left alone";
+    }
 }
