@@ -13,20 +13,31 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 namespace app {
 namespace {
 
-bool ParseNumber(const std::string& s, double& out) {
+// Durations and timeouts of one step: an hour is far beyond any level.
+constexpr double kMaxSeconds = 3600.0;
+// Axis values: sticks give -1 to 1, mouse axes a little more.
+constexpr double kMaxAxis = 100.0;
+
+// A plain finite number within [lowest, highest]; "inf", "nan" and 1e308 are refused.
+bool ParseNumber(const std::string& s, double& out, double lowest, double highest) {
     try {
         size_t used = 0;
         out = std::stod(s, &used);
-        return used == s.size();
+        return used == s.size() && std::isfinite(out) && out >= lowest && out <= highest;
     } catch (...) {
         return false;
     }
+}
+
+bool ParseSeconds(const std::string& s, double& out) {
+    return ParseNumber(s, out, 0.0, kMaxSeconds);
 }
 
 // An object of that name, shown (active in the hierarchy), in any loaded scene.
@@ -92,13 +103,13 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
         };
         const std::string& v = step.verb;
         if (v == "wait") {
-            if (step.args.size() != 1 || !ParseNumber(step.args[0], step.number) || step.number < 0)
-                return bad("wait SECONDS");
+            if (step.args.size() != 1 || !ParseSeconds(step.args[0], step.number))
+                return bad("wait SECONDS (0 to 3600)");
         } else if (v == "wait-menu" || v == "wait-log") {
             // The timeout is the last word; the name or text is everything before it.
             size_t cut = step.text.find_last_of(" \t");
-            if (cut == std::string::npos || !ParseNumber(step.text.substr(cut + 1), step.timeout))
-                return bad(v + (v == "wait-menu" ? " NAME TIMEOUT" : " TEXT TIMEOUT"));
+            if (cut == std::string::npos || !ParseSeconds(step.text.substr(cut + 1), step.timeout))
+                return bad(v + (v == "wait-menu" ? " NAME TIMEOUT" : " TEXT TIMEOUT") + " (0 to 3600 s)");
             step.text.erase(step.text.find_last_not_of(" \t", cut) + 1);
         } else if (v == "click" || v == "click-path" || v == "screenshot") {
             if (step.text.empty())
@@ -106,15 +117,15 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
         } else if (v == "axis") {
             // The name may hold spaces ("Mouse X"): it is all but the last two words.
             size_t n = step.args.size();
-            if (n < 3 || !ParseNumber(step.args[n - 2], step.number) ||
-                !ParseNumber(step.args[n - 1], step.timeout) || step.timeout < 0)
-                return bad("axis NAME VALUE SECONDS");
+            if (n < 3 || !ParseNumber(step.args[n - 2], step.number, -kMaxAxis, kMaxAxis) ||
+                !ParseSeconds(step.args[n - 1], step.timeout))
+                return bad("axis NAME VALUE SECONDS (value -100 to 100, 0 to 3600 s)");
             step.text.erase(step.text.find_last_not_of(" \t", step.text.find_last_of(" \t")) + 1);
             step.text.erase(step.text.find_last_not_of(" \t", step.text.find_last_of(" \t")) + 1);
         } else if (v == "walk-to") {
             size_t cut = step.text.find_last_of(" \t");
-            if (cut == std::string::npos || !ParseNumber(step.text.substr(cut + 1), step.timeout))
-                return bad("walk-to NAME TIMEOUT");
+            if (cut == std::string::npos || !ParseSeconds(step.text.substr(cut + 1), step.timeout))
+                return bad("walk-to NAME TIMEOUT (0 to 3600 s)");
             step.text.erase(step.text.find_last_not_of(" \t", cut) + 1);
         } else if (v == "key" || v == "pad" || v == "expect-focus" || v == "expect-hidden" || v == "window") {
             if (step.text.empty())
@@ -122,9 +133,9 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
         } else if (v == "pad-stick") {
             double x = 0, y = 0;
             if (step.args.size() != 4 || (step.args[0] != "left" && step.args[0] != "right") ||
-                !ParseNumber(step.args[1], x) || !ParseNumber(step.args[2], y) ||
-                !ParseNumber(step.args[3], step.timeout) || step.timeout < 0)
-                return bad("pad-stick left|right X Y SECONDS");
+                !ParseNumber(step.args[1], x, -1.0, 1.0) || !ParseNumber(step.args[2], y, -1.0, 1.0) ||
+                !ParseSeconds(step.args[3], step.timeout))
+                return bad("pad-stick left|right X Y SECONDS (-1 to 1, 0 to 3600 s)");
         } else if (v != "action" && v != "quit") {
             return bad("unknown step '" + v + "'");
         }
@@ -406,8 +417,8 @@ bool Autoplay::PadStick(Step& step, bool first, double now) {
     auto axis = [](double v) { return Sint16(std::clamp(v, -1.0, 1.0) * 32767.0); };
     if (first) {
         double x = 0, y = 0;
-        ParseNumber(step.args[1], x);
-        ParseNumber(step.args[2], y);
+        ParseNumber(step.args[1], x, -1.0, 1.0);
+        ParseNumber(step.args[2], y, -1.0, 1.0);
         _until = now + step.timeout;
         SDL_JoystickSetVirtualAxis(_pad, left ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX,
                                    axis(x));

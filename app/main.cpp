@@ -21,6 +21,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -225,9 +226,23 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", headless, "no window and no sound device");
     app.add_option("--data-dir", dataDir, "where prefs.sqlite3 and the other saved files live");
     app.add_option("--content", contentDir, "the content folder")->check(CLI::ExistingDirectory);
-    app.add_option("--seconds", seconds, "quit after this many seconds of real time")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--fixed-dt", fixedDt, "step with this fixed frame time")->check(CLI::PositiveNumber);
+    // NaN passes every comparison, so the ranges are checked as finite numbers first.
+    auto finiteIn = [](double lowest, double highest) {
+        return CLI::Validator(
+            [lowest, highest](std::string& text) {
+                double v = 0.0;
+                bool ok =
+                    CLI::detail::lexical_cast(text, v) && std::isfinite(v) && v >= lowest && v <= highest;
+                return ok ? std::string()
+                          : "expected a number from " + CLI::detail::to_string(lowest) + " to " +
+                                CLI::detail::to_string(highest) + ", got " + text;
+            },
+            "");
+    };
+    app.add_option("--seconds", seconds, "quit after this many seconds of real time (0 to 86400)")
+        ->check(finiteIn(0.0, 86400.0));
+    app.add_option("--fixed-dt", fixedDt, "step with this fixed frame time (0.0001 to 1 s)")
+        ->check(finiteIn(0.0001, 1.0));
     app.add_option("--settings", settings,
                    "the build settings (links, ad units); default content/config/settings.json")
         ->check(CLI::ExistingFile);
@@ -236,7 +251,12 @@ int main(int argc, char** argv) {
     bool fullscreen = false, windowed = false;
     app.add_flag("--fullscreen", fullscreen, "fill the screen (F11 switches; the choice is saved)");
     app.add_flag("--windowed", windowed, "show a window")->excludes("--fullscreen");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help exits 0; every refused option or value exits 2.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
 
     game::RegisterGameTypes();
     engine::Log::Info("schoolday: content from {}", contentDir);

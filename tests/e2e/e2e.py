@@ -162,6 +162,24 @@ def case_wait_menu_times_out(exe, data):
     expect("not seen within 1 s" in run.stderr, "the failure says why", run)
 
 
+def case_absurd_numbers_are_refused(exe, data):
+    # Each would hang the run or never end it; each is refused before the game starts.
+    scripts = ["wait inf\n", "wait nan\n", "wait 1e308\n", "wait -1\n", "wait-menu MainMenu nan\n",
+               "wait-menu MainMenu -5\n", "wait-log hello inf\n", "axis Horizontal nan 1\n",
+               "axis Horizontal 1 1e308\n", "walk-to Door infinity\n"]
+    for script in scripts:
+        run = play(exe, script, data)
+        expect(run.returncode == 2, "autoplay %r exits with 2, not %d" % (script, run.returncode), run)
+        expect("autoplay.txt:1:" in run.stderr, "the refusal names the line of %r" % script, run)
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    for extra in (["--seconds", "nan"], ["--seconds", "inf"], ["--seconds", "-1"], ["--seconds", "1e308"],
+                  ["--fixed-dt", "1e-300"], ["--fixed-dt", "nan"], ["--fixed-dt", "0"]):
+        run = subprocess.run([exe, "--headless", "--data-dir", data, *extra], capture_output=True, text=True,
+                             timeout=60, env=env)
+        expect(run.returncode == 2, "%s exits with 2, not %d" % (" ".join(extra), run.returncode), run)
+        expect(extra[0] in run.stderr, "the refusal names %s" % extra[0], run)
+
+
 def case_chapter_3_fresh_install(exe, data):
     script = to_level_selection("Chapter 3") + """
 # level 2 is locked behind a video: its badge plays the sandbox network's spot
