@@ -13,6 +13,7 @@
 #include "engine/serialize/Resources.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Device.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/Prefs.h"
 #include "game/GameTypes.h"
 #include "game/core/GamePlayUIManager.h"
@@ -263,6 +264,16 @@ int main(int argc, char** argv) {
     engine::Resources::SetContentRoot(contentDir);
     std::error_code ec;
     fs::create_directories(dataDir, ec);
+    // Two games on one data folder would overwrite each other's progress.
+    std::unique_ptr<engine::DataFolderLock> lock;
+    std::string lockError;
+    auto locked = engine::DataFolderLock::Acquire(dataDir, lock, lockError);
+    if (locked == engine::DataFolderLock::Result::HeldByAnother) {
+        std::fprintf(stderr, "schoolday: %s; close it first\n", lockError.c_str());
+        return 3;
+    }
+    if (locked == engine::DataFolderLock::Result::Unavailable)
+        engine::Log::Info("schoolday: the data folder cannot be locked ({})", lockError);
     engine::Prefs::Open(dataDir);
     engine::Audio::Init(headless);
 

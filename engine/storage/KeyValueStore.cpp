@@ -2,12 +2,16 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <random>
 #include <system_error>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -78,6 +82,40 @@ int BindKey(sqlite3_stmt* statement, std::string_view key) {
     return sqlite3_bind_text(statement, 1, data, static_cast<int>(key.size()), SQLITE_STATIC);
 }
 
+// Set with PRAGMA application_id on every store this game creates ("SCHL").
+constexpr int32_t ApplicationId = 0x5343484C;
+
+// What says which database a file is: its application id and the random
+// identity row the store wrote when it created it.
+struct Identity {
+    bool readable = false;
+    int64_t applicationId = 0;
+    std::optional<int64_t> id;
+    bool operator==(const Identity&) const = default;
+};
+
+Identity ReadIdentity(const std::string& file, int flags) {
+    Identity identity;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, BusyTimeoutMs);
+        int rc = SQLITE_OK;
+        Statement check = Prepare(db, "PRAGMA quick_check", rc);
+        bool healthy =
+            rc == SQLITE_OK && sqlite3_step(check.get()) == SQLITE_ROW && ColumnText(check.get(), 0) == "ok";
+        Statement app = Prepare(db, "PRAGMA application_id", rc);
+        if (healthy && rc == SQLITE_OK && sqlite3_step(app.get()) == SQLITE_ROW) {
+            identity.applicationId = sqlite3_column_int64(app.get(), 0);
+            identity.readable = true;
+        }
+        Statement row = Prepare(db, "SELECT id FROM store_identity LIMIT 1", rc);
+        if (rc == SQLITE_OK && sqlite3_step(row.get()) == SQLITE_ROW)
+            identity.id = sqlite3_column_int64(row.get(), 0);
+    }
+    sqlite3_close(db);
+    return identity;
+}
+
 std::string TimeStamp() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -111,12 +149,21 @@ bool KeyValueStore::Open(const std::filesystem::path& folder) {
     // into it, and what is set aside should be exactly what was found.
     std::string problem;
     OpenResult result = OpenResult::Ok;
-    if (std::filesystem::exists(_path, ec)) {
-        result = OpenFile(true, problem);
+    const bool existed = std::filesystem::exists(_path, ec);
+    if (existed) {
+        SetForeignLogAside();
+        result = OpenFile(Mode::Inspect, problem);
         CloseFile();
     }
     if (result != OpenResult::Damaged)
-        result = OpenFile(false, problem);
+        result = OpenFile(Mode::ReadWrite, problem);
+    if (result == OpenResult::ReadOnly) {
+        CloseFile(true);
+        Log::Error("storage: {} can only be read; loaded {} saved value(s), and changes are kept for this "
+                   "session only",
+                   _path.string(), _values.size());
+        return false;
+    }
     if (result == OpenResult::Damaged) {
         CloseFile();
         std::string aside;
@@ -130,10 +177,13 @@ bool KeyValueStore::Open(const std::filesystem::path& folder) {
         }
         Log::Error("storage: {} is damaged ({}); moved it to {} and started an empty store", _path.string(),
                    problem, aside);
-        result = OpenFile(false, problem);
+        result = OpenFile(Mode::ReadWrite, problem);
     }
     if (result != OpenResult::Ok) {
         CloseFile();
+        // A folder that cannot be written to may still hold a save that can be read.
+        if (existed && OpenReadOnly(problem))
+            return false;
         Log::Error("storage: cannot use {}: {}; saved values are kept for this session only", _path.string(),
                    problem);
         return false;
@@ -141,12 +191,73 @@ bool KeyValueStore::Open(const std::filesystem::path& folder) {
     return true;
 }
 
+bool KeyValueStore::OpenReadOnly(const std::string& why) {
+    std::string problem;
+    OpenResult result = OpenFile(Mode::Read, problem);
+    if (result == OpenResult::Unavailable) {
+        CloseFile();
+        result = OpenFile(Mode::ReadUnchanging, problem);
+    }
+    if (result != OpenResult::Ok) {
+        CloseFile();
+        return false;
+    }
+    CloseFile(true);
+    Log::Error("storage: {} can only be read ({}); loaded {} saved value(s), and changes are kept for this "
+               "session only",
+               _path.string(), why, _values.size());
+    return true;
+}
+
+// A -wal is replayed into whatever file it sits beside. One that holds
+// another database would replace the player's save, so the file's identity
+// alone (read from a copy without the log) is compared with what the log
+// would make of it. A file with no identity yet cannot be told apart: its
+// log is trusted.
+void KeyValueStore::SetForeignLogAside() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path wal = _path.string() + "-wal";
+    if (!fs::exists(wal, ec) || fs::file_size(wal, ec) == 0 || ec)
+        return;
+    static int copies = 0;
+    const fs::path copy =
+        fs::temp_directory_path(ec) /
+        ("schoolday-store-check-" + std::to_string(::getpid()) + "-" + std::to_string(++copies));
+    if (ec || !fs::copy_file(_path, copy, fs::copy_options::overwrite_existing, ec)) {
+        return;
+    }
+    Identity alone = ReadIdentity(copy.string(), SQLITE_OPEN_READWRITE);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        fs::remove(copy.string() + suffix, ec);
+    if (!alone.readable || !alone.id)
+        return;
+    Identity withLog = ReadIdentity(_path.string(), SQLITE_OPEN_READONLY);
+    if (withLog == alone)
+        return;
+    std::string base = _path.string() + "-wal.foreign-" + TimeStamp();
+    std::string target = base;
+    for (int n = 2; fs::exists(target, ec); ++n)
+        target = base + "-" + std::to_string(n);
+    fs::rename(wal, target, ec);
+    if (ec) {
+        Log::Error("storage: {} belongs to another database and cannot be moved aside: {}", wal.string(),
+                   ec.message());
+        return;
+    }
+    fs::remove(_path.string() + "-shm", ec);
+    Log::Error(
+        "storage: {} belongs to another database; moved it to {} and kept the saved values as they were",
+        wal.string(), target);
+}
+
 void KeyValueStore::Close() {
     CloseFile();
     _open = false;
+    _writeFailed = false;
 }
 
-void KeyValueStore::CloseFile() {
+void KeyValueStore::CloseFile(bool keepValues) {
     for (sqlite3_stmt** statement : {&_upsert, &_deleteOne, &_deleteAll, &_selectOne}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
@@ -157,13 +268,30 @@ void KeyValueStore::CloseFile() {
             Log::Error("storage: closing {} failed: {}", _path.string(), sqlite3_errstr(rc));
         _db = nullptr;
     }
-    _values.clear();
+    if (!keepValues)
+        _values.clear();
 }
 
-KeyValueStore::OpenResult KeyValueStore::OpenFile(bool inspectOnly, std::string& problem) {
+KeyValueStore::OpenResult KeyValueStore::OpenFile(Mode mode, std::string& problem) {
     _values.clear();
-    int flags = inspectOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(_path.c_str(), &_db, flags, nullptr);
+    int flags = mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    std::string name = _path.string();
+    if (mode == Mode::ReadUnchanging) {
+        // Where not even the -shm can be made: read the file as it stands.
+        flags |= SQLITE_OPEN_URI;
+        name = "file:";
+        for (char c : _path.string()) {
+            if (c == '%' || c == '?' || c == '#') {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+                name += hex;
+            } else {
+                name += c;
+            }
+        }
+        name += "?immutable=1";
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &_db, flags, nullptr);
     auto fail = [&](int code) {
         problem = Describe(_db, code);
         return IsDamage(code) ? OpenResult::Damaged : OpenResult::Unavailable;
@@ -181,9 +309,11 @@ KeyValueStore::OpenResult KeyValueStore::OpenFile(bool inspectOnly, std::string&
         Statement check = Prepare(_db, "PRAGMA quick_check", rc);
         if (rc == SQLITE_OK && (rc = sqlite3_step(check.get())) == SQLITE_ROW) {
             verdict = ColumnText(check.get(), 0);
-            // Any further row is another problem.
+            // Any further row is another problem. One log line each: no newlines.
             if (sqlite3_step(check.get()) == SQLITE_ROW)
                 verdict += "; ...";
+            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+            std::replace(verdict.begin(), verdict.end(), '\r', ' ');
             rc = SQLITE_OK;
         }
     }
@@ -196,12 +326,15 @@ KeyValueStore::OpenResult KeyValueStore::OpenFile(bool inspectOnly, std::string&
 
     bool tableExists = false;
     OpenResult schema = CheckSchema(tableExists, problem);
-    if (schema != OpenResult::Ok || inspectOnly)
+    if (schema != OpenResult::Ok || mode == Mode::Inspect)
         return schema;
 
-    // A file that can only be opened read-only still loads; every write to it
-    // is refused and logged.
-    if (sqlite3_db_readonly(_db, "main") != 1) {
+    // A file that can only be read still loads; the session then runs from memory.
+    if (mode != Mode::ReadWrite || sqlite3_db_readonly(_db, "main") == 1) {
+        OpenResult loaded = tableExists ? LoadValues(problem) : OpenResult::Ok;
+        return loaded == OpenResult::Ok && mode == Mode::ReadWrite ? OpenResult::ReadOnly : loaded;
+    }
+    {
         std::string mode;
         {
             Statement wal = Prepare(_db, "PRAGMA journal_mode=WAL", rc);
@@ -223,6 +356,8 @@ KeyValueStore::OpenResult KeyValueStore::OpenFile(bool inspectOnly, std::string&
         if (rc != SQLITE_OK)
             return fail(rc);
     }
+    if (OpenResult identity = EnsureIdentity(problem); identity != OpenResult::Ok)
+        return identity;
 
     struct Prepared {
         sqlite3_stmt** statement;
@@ -291,6 +426,47 @@ KeyValueStore::OpenResult KeyValueStore::CheckSchema(bool& tableExists, std::str
     if (columns != 2 || !keyOk || !valueOk) {
         problem = "table prefs has another layout";
         return OpenResult::Damaged;
+    }
+    return OpenResult::Ok;
+}
+
+// Marks the file as this game's store, once: the application id and a random
+// identity row, copied into the main file at once so that a log found beside
+// it later can be checked against it. Every change of prefs also counts in
+// the identity row, so every transaction in a log carries the identity of
+// the store that wrote it.
+KeyValueStore::OpenResult KeyValueStore::EnsureIdentity(std::string& problem) {
+    int rc = sqlite3_exec(
+        _db,
+        "CREATE TABLE IF NOT EXISTS store_identity(id INTEGER NOT NULL, writes INTEGER NOT NULL);"
+        "CREATE TRIGGER IF NOT EXISTS prefs_insert AFTER INSERT ON prefs BEGIN "
+        "UPDATE store_identity SET writes = writes + 1; END;"
+        "CREATE TRIGGER IF NOT EXISTS prefs_update AFTER UPDATE ON prefs BEGIN "
+        "UPDATE store_identity SET writes = writes + 1; END;"
+        "CREATE TRIGGER IF NOT EXISTS prefs_delete AFTER DELETE ON prefs BEGIN "
+        "UPDATE store_identity SET writes = writes + 1; END;",
+        nullptr, nullptr, nullptr);
+    bool present = false;
+    if (rc == SQLITE_OK) {
+        Statement row = Prepare(_db, "SELECT id FROM store_identity LIMIT 1", rc);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(row.get());
+            present = rc == SQLITE_ROW;
+            rc = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+        }
+    }
+    if (rc == SQLITE_OK && !present) {
+        std::random_device random;
+        int64_t id = (int64_t(random()) << 31 ^ int64_t(random())) & std::numeric_limits<int64_t>::max();
+        std::string sql = "PRAGMA application_id = " + std::to_string(ApplicationId) +
+                          "; INSERT INTO store_identity(id, writes) VALUES(" + std::to_string(id) + ", 0)";
+        rc = sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        problem = Describe(_db, rc);
+        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
     }
     return OpenResult::Ok;
 }
@@ -365,19 +541,69 @@ bool KeyValueStore::SetInt(std::string_view key, int32_t value) {
         Log::Error("storage: cannot set '{}': the store is not open", key);
         return false;
     }
+    bool saved = true;
     if (_db != nullptr) {
         int rc = BindKey(_upsert, key);
         if (rc == SQLITE_OK)
             rc = sqlite3_bind_int(_upsert, 2, value);
-        if (!Step(_upsert, rc, "set", key))
-            return false;
+        saved = Step(_upsert, rc, "set", key);
     }
     auto it = _values.find(key);
     if (it != _values.end())
         it->second = value;
     else
         _values.emplace(key, value);
-    return true;
+    return saved;
+}
+
+int32_t KeyValueStore::Update(std::string_view key,
+                              const std::function<int32_t(std::optional<int32_t>)>& change) {
+    if (!_open) {
+        Log::Error("storage: cannot update '{}': the store is not open", key);
+        return change(GetInt(key));
+    }
+    if (_db == nullptr) {
+        int32_t value = change(GetInt(key));
+        _values.insert_or_assign(std::string(key), value);
+        return value;
+    }
+    // IMMEDIATE takes the write lock first, so nobody writes between the read and the write.
+    int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    std::optional<int32_t> current = GetInt(key);
+    if (rc == SQLITE_OK) {
+        rc = BindKey(_selectOne, key);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(_selectOne);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+            current = rc == SQLITE_ROW ? ColumnInt32(_selectOne, 0) : std::nullopt;
+            rc = SQLITE_OK;
+        }
+        sqlite3_reset(_selectOne);
+        sqlite3_clear_bindings(_selectOne);
+    }
+    int32_t value = change(current);
+    if (rc == SQLITE_OK) {
+        rc = BindKey(_upsert, key);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_int(_upsert, 2, value);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(_upsert);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        sqlite3_reset(_upsert);
+        sqlite3_clear_bindings(_upsert);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string error = Describe(_db, rc);
+        if (!sqlite3_get_autocommit(_db))
+            sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        _writeFailed = true;
+        Log::Error("storage: could not set '{}' in {}: {}; the change is kept for this session only", key,
+                   _path.string(), error);
+    }
+    _values.insert_or_assign(std::string(key), value);
+    return value;
 }
 
 bool KeyValueStore::DeleteKey(std::string_view key) {
@@ -385,12 +611,11 @@ bool KeyValueStore::DeleteKey(std::string_view key) {
         Log::Error("storage: cannot delete '{}': the store is not open", key);
         return false;
     }
-    if (_db != nullptr && !Step(_deleteOne, BindKey(_deleteOne, key), "delete", key))
-        return false;
+    bool saved = _db == nullptr || Step(_deleteOne, BindKey(_deleteOne, key), "delete", key);
     auto it = _values.find(key);
     if (it != _values.end())
         _values.erase(it);
-    return true;
+    return saved;
 }
 
 bool KeyValueStore::DeleteAll() {
@@ -398,10 +623,9 @@ bool KeyValueStore::DeleteAll() {
         Log::Error("storage: cannot delete all keys: the store is not open");
         return false;
     }
-    if (_db != nullptr && !Step(_deleteAll, SQLITE_OK, "delete all keys", {}))
-        return false;
+    bool saved = _db == nullptr || Step(_deleteAll, SQLITE_OK, "delete all keys", {});
     _values.clear();
-    return true;
+    return saved;
 }
 
 // Runs one bound statement as its own transaction. bindResult carries a
@@ -415,37 +639,16 @@ bool KeyValueStore::Step(sqlite3_stmt* statement, int bindResult, std::string_vi
     if (rc == SQLITE_DONE)
         return true;
 
+    // A failed statement is rolled back: the disk keeps the earlier value,
+    // memory keeps the change for the session.
+    _writeFailed = true;
     if (statement == _deleteAll)
-        Log::Error("storage: could not {} in {}: {}", what, _path.string(), error);
+        Log::Error("storage: could not {} in {}: {}; the change is kept for this session only", what,
+                   _path.string(), error);
     else
-        Log::Error("storage: could not {} '{}' in {}: {}", what, key, _path.string(), error);
-    // A failed statement is rolled back, so memory already matches the disk;
-    // read back anyway in case the failure came after the commit.
-    if (statement == _deleteAll) {
-        std::string ignored;
-        LoadValues(ignored);
-    } else {
-        ReloadKey(key);
-    }
+        Log::Error("storage: could not {} '{}' in {}: {}; the change is kept for this session only", what,
+                   key, _path.string(), error);
     return false;
-}
-
-void KeyValueStore::ReloadKey(std::string_view key) {
-    int rc = BindKey(_selectOne, key);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(_selectOne);
-    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
-        std::optional<int32_t> value = rc == SQLITE_ROW ? ColumnInt32(_selectOne, 0) : std::nullopt;
-        auto it = _values.find(key);
-        if (value && it != _values.end())
-            it->second = *value;
-        else if (value)
-            _values.emplace(key, *value);
-        else if (it != _values.end())
-            _values.erase(it);
-    }
-    sqlite3_reset(_selectOne);
-    sqlite3_clear_bindings(_selectOne);
 }
 
 } // namespace engine

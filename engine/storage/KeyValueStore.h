@@ -19,16 +19,21 @@ namespace engine {
 // Every write is its own committed transaction (WAL, synchronous=NORMAL), so a
 // value survives the process being killed right after the call returns.
 // All values are also held in memory: reads never touch the disk and never
-// fail. A write updates memory only once the disk has it.
+// fail. A write that cannot be saved (the file locked by another process, a
+// full disk, a read-only file) is logged and still kept in memory, so the
+// session goes on with what it meant to save; IsSaving() then reads false.
 //
 // A damaged file (not a database, malformed, failing quick_check, or with
 // another prefs layout) is moved aside with its -wal and -shm
 // ("prefs.sqlite3.damaged-<time>"), logged, and replaced by an empty store.
-// A file that is only locked or not accessible is left alone. If no file can
-// be used at all, the store keeps its values in memory for the session and
-// says so in the log.
+// A -wal left by another database (told by the store's application id and
+// the identity row it writes when it creates the file) is moved aside
+// ("prefs.sqlite3-wal.foreign-<time>") before it can be replayed. A file
+// that can only be read (a read-only folder or file) is loaded and the
+// session runs from memory. A file that is only locked is left alone. If no
+// file can be used at all, the store keeps its values in memory for the
+// session and says so in the log.
 //
-// Not thread-safe: use it from the main thread.
 class KeyValueStore {
 public:
     static constexpr const char* FileName = "prefs.sqlite3";
@@ -51,19 +56,32 @@ public:
     // folder/prefs.sqlite3 of the last Open, empty before.
     const std::filesystem::path& Path() const { return _path; }
 
+    // False once values are kept for this session only: no file, a file that
+    // can only be read, or a write that failed.
+    bool IsSaving() const { return _db != nullptr && !_writeFailed; }
+
     // The stored value, or nothing if the key is absent (or the store is closed).
     std::optional<int32_t> GetInt(std::string_view key) const;
     bool HasKey(std::string_view key) const;
 
-    // Each returns false (and logs) when the change could not be saved; the
-    // earlier values then stay as they were, in memory and on disk. In
-    // memory-only mode changes last for the session and return true.
+    // Each returns false (and logs) when the change could not be saved; memory
+    // holds the change for the session all the same. In memory-only mode
+    // changes last for the session and return true.
     bool SetInt(std::string_view key, int32_t value);
+    // A read-modify-write: reads the value on disk (another process may have
+    // changed it), saves change(value) in the same transaction, and returns
+    // what is now stored. change gets nothing for an absent key.
+    int32_t Update(std::string_view key, const std::function<int32_t(std::optional<int32_t>)>& change);
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
 
 private:
-    enum class OpenResult { Ok, Damaged, Unavailable };
+    enum class OpenResult { Ok, Damaged, Unavailable, ReadOnly };
+    // Inspect: integrity and layout only. Read: also loads the values.
+    // ReadUnchanging: the same without the -shm and -wal (a folder where not
+    // even those can be made). ReadWrite: opens for the session, creating the
+    // file when needed.
+    enum class Mode { Inspect, Read, ReadUnchanging, ReadWrite };
 
     // Lets the map be searched with a string_view, without a copy.
     struct KeyHash {
@@ -72,16 +90,18 @@ private:
     };
     using Values = std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>>;
 
-    // With inspectOnly, only checks the file through a read-only connection.
-    OpenResult OpenFile(bool inspectOnly, std::string& problem);
+    OpenResult OpenFile(Mode mode, std::string& problem);
     OpenResult CheckSchema(bool& tableExists, std::string& problem);
     OpenResult LoadValues(std::string& problem);
+    OpenResult EnsureIdentity(std::string& problem);
+    bool OpenReadOnly(const std::string& why);
+    void SetForeignLogAside();
     bool SetAside(std::string& aside, std::string& error);
-    void CloseFile();
+    void CloseFile(bool keepValues = false);
     bool Step(sqlite3_stmt* statement, int bindResult, std::string_view what, std::string_view key);
-    void ReloadKey(std::string_view key);
 
     bool _open = false;
+    bool _writeFailed = false;
     std::filesystem::path _path;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _upsert = nullptr;

@@ -12,6 +12,7 @@ namespace {
 struct State {
     std::unique_ptr<KeyValueStore> store;
     std::map<std::string, int32_t, std::less<>> memory;
+    bool noticeGiven = false;
 };
 
 State& S() {
@@ -26,17 +27,35 @@ bool Prefs::Open(const std::filesystem::path& dataFolder) {
     bool persistent = store->Open(dataFolder);
     S().store = std::move(store);
     S().memory.clear();
+    S().noticeGiven = false;
     return persistent;
 }
 
-void Prefs::Close() { S().store.reset(); }
+void Prefs::Close() {
+    S().store.reset();
+}
 
 void Prefs::UseMemory() {
     S().store.reset();
     S().memory.clear();
+    S().noticeGiven = false;
 }
 
-bool Prefs::IsPersistent() { return S().store && S().store->IsPersistent(); }
+bool Prefs::IsPersistent() {
+    return S().store && S().store->IsPersistent();
+}
+
+bool Prefs::IsSaving() {
+    return !S().store || S().store->IsSaving();
+}
+
+bool Prefs::TakeUnsavedNotice() {
+    State& s = S();
+    if (s.noticeGiven || IsSaving())
+        return false;
+    s.noticeGiven = true;
+    return true;
+}
 
 std::optional<int32_t> Prefs::GetInt(std::string_view key) {
     State& s = S();
@@ -52,6 +71,15 @@ bool Prefs::SetInt(std::string_view key, int32_t value) {
         return s.store->SetInt(key, value);
     s.memory[std::string(key)] = value;
     return true;
+}
+
+int32_t Prefs::Update(std::string_view key, const std::function<int32_t(std::optional<int32_t>)>& change) {
+    State& s = S();
+    if (s.store)
+        return s.store->Update(key, change);
+    int32_t value = change(GetInt(key));
+    s.memory[std::string(key)] = value;
+    return value;
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -17,11 +18,20 @@ public:
     // Forgets everything and keeps values in memory only (tests).
     static void UseMemory();
     static bool IsPersistent();
+    // False once changes are kept for this session only (no file, a file
+    // that can only be read, a failed write). Memory-only tests count as saving.
+    static bool IsSaving();
+    // True once per process, the first time it is asked after saving stopped:
+    // the moment to tell the player.
+    static bool TakeUnsavedNotice();
 
     static std::optional<int32_t> GetInt(std::string_view key);
     static int32_t GetInt(std::string_view key, int32_t fallback) { return GetInt(key).value_or(fallback); }
     static bool SetInt(std::string_view key, int32_t value);
     static bool HasKey(std::string_view key) { return GetInt(key).has_value(); }
+    // Reads the saved value (another process may have changed it), saves
+    // change(value) and returns it; see KeyValueStore::Update.
+    static int32_t Update(std::string_view key, const std::function<int32_t(std::optional<int32_t>)>& change);
 };
 
 } // namespace engine

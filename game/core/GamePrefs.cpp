@@ -1,7 +1,12 @@
 #include "game/core/GamePrefs.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/Toast.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace game {
 namespace {
@@ -9,8 +14,15 @@ namespace {
 int Read(const std::string& key, int fallback) {
     return engine::Prefs::GetInt(key, fallback);
 }
+// The first change this session that cannot be saved is shown to the player, once.
+void TellIfUnsaved() {
+    if (engine::World::HasCurrent() && engine::Prefs::TakeUnsavedNotice())
+        engine::Toast::Show(GamePrefs::UnsavedNotice);
+}
+
 void Write(const std::string& key, int value) {
     engine::Prefs::SetInt(key, value);
+    TellIfUnsaved();
 }
 
 int InRange(const std::string& key, int value, int lowest, int count, int fallback) {
@@ -28,6 +40,13 @@ int GamePrefs::Coins() {
 }
 void GamePrefs::SetCoins(int value) {
     Write("Coins", value);
+}
+int GamePrefs::AddCoins(int amount) {
+    int balance = engine::Prefs::Update("Coins", [amount](std::optional<int32_t> saved) {
+        return int32_t(std::clamp<int64_t>(int64_t(saved.value_or(1000)) + amount, 0, INT32_MAX));
+    });
+    TellIfUnsaved();
+    return balance;
 }
 int GamePrefs::CurrentMode() {
     return Read("currentMode", 0);

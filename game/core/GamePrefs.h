@@ -51,6 +51,14 @@ public:
 
     static int Coins();
     static void SetCoins(int value);
+    // Adds amount to the saved balance as it is on disk (another copy of the
+    // game may have changed it), never below 0 nor past the store's range,
+    // and returns the new balance.
+    static int AddCoins(int amount);
+
+    // Shown once when progress stops being saved.
+    static inline const std::string UnsavedNotice =
+        "Progress cannot be saved on this device; it is kept until you quit";
     static int CurrentMode();
     static void SetCurrentMode(int value);
     static int CurrentLevel();

@@ -11,23 +11,9 @@
 #include "game/frontend/SoundController.h"
 
 #include <cmath>
-#include <cstdint>
-#include <limits>
 #include <string>
 
 namespace game {
-namespace {
-
-// The saved balance after adding delta: never below 0, never past the store's range.
-int Clamped(int64_t balance) {
-    if (balance < 0)
-        return 0;
-    if (balance > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    return int(balance);
-}
-
-} // namespace
 
 void CurrencyCounter::Reflect(engine::TypeBuilder<CurrencyCounter>& t) {
     t.Field("coinsText", &CurrencyCounter::coinsText)
@@ -63,9 +49,8 @@ void CurrencyCounter::UpdateCurrency(int amount) {
 
 void CurrencyCounter::UpdateCurrency(int amount, float delay) {
     _number = GamePrefs::Coins();
-    int balance = Clamped(int64_t(_number) + amount);
     // Saved before anything animates.
-    GamePrefs::SetCoins(balance);
+    int balance = GamePrefs::AddCoins(amount);
     engine::Ref<CurrencyCounter> self(this);
     auto count = engine::Tween::Value(GetGameObject(), float(_number), float(balance), CountSeconds,
                                       [self](float value) {
@@ -95,7 +80,7 @@ void CurrencyCounter::tweenOnUpdateCallBackCurrency(float newValue) {
 void CurrencyCounter::CurrencyDeduction(int coins) {
     CurrencyRegisterSound();
     // The balance never goes below 0, here as in UpdateCurrency.
-    GamePrefs::SetCoins(Clamped(int64_t(GamePrefs::Coins()) - coins));
+    GamePrefs::AddCoins(-coins);
     ShowBalance();
 }
 

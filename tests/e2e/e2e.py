@@ -14,6 +14,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 
@@ -178,6 +179,29 @@ def case_absurd_numbers_are_refused(exe, data):
                              timeout=60, env=env)
         expect(run.returncode == 2, "%s exits with 2, not %d" % (" ".join(extra), run.returncode), run)
         expect(extra[0] in run.stderr, "the refusal names %s" % extra[0], run)
+
+
+def case_second_copy_on_one_data_folder_is_refused(exe, data):
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    first = subprocess.Popen([exe, "--headless", "--data-dir", data, "--seconds", "60"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    try:
+        lock = os.path.join(data, "schoolday.lock")
+        for _ in range(100):
+            if os.path.exists(os.path.join(data, "prefs.sqlite3")) and os.path.exists(lock):
+                break
+            time.sleep(0.05)
+        second = subprocess.run([exe, "--headless", "--data-dir", data, "--seconds", "1"],
+                                capture_output=True, text=True, timeout=60, env=env)
+        expect(second.returncode == 3, "a second copy on the same data folder is refused", second)
+        expect("another copy of the game is already running on the data folder" in second.stderr,
+               "the refusal says why", second)
+    finally:
+        first.kill()
+        first.wait()
+    # Killed, the first copy leaves no lock behind.
+    run = play(exe, "wait-menu MainMenu 15\nquit\n", data)
+    expect(run.returncode == 0, "the game starts after a killed copy", run)
 
 
 def case_chapter_3_fresh_install(exe, data):

@@ -411,25 +411,27 @@ TEST_F(KeyValueStoreTest, KeysThatLookLikeSqlAreStoredAsPlainKeys) {
 
 struct WriteFailureCase {
     const char* name;
+    // Each write is tried and fails (rather than the store running from memory).
+    bool failsEachWrite;
     // Makes writes to the store in `folder` fail; may skip. Returns what to
     // keep alive while the writes fail.
     std::shared_ptr<void> (*block)(KeyValueStore& store, const fs::path& folder);
 };
 
 const WriteFailureCase WriteFailureCases[] = {
-    {"LockedByAnotherConnection",
+    {"LockedByAnotherConnection", true,
      [](KeyValueStore& store, const fs::path& folder) -> std::shared_ptr<void> {
          EXPECT_TRUE(store.Open(folder));
          auto raw = std::make_shared<RawDb>(folder / KeyValueStore::FileName);
          EXPECT_EQ(raw->Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
          return raw;
      }},
-    {"ReadOnlyFile",
+    {"ReadOnlyFile", false,
      [](KeyValueStore& store, const fs::path& folder) -> std::shared_ptr<void> {
          if (geteuid() == 0)
              return nullptr;
          fs::permissions(folder / KeyValueStore::FileName, fs::perms::owner_read | fs::perms::group_read);
-         EXPECT_TRUE(store.Open(folder)) << "a read-only file still loads";
+         EXPECT_FALSE(store.Open(folder)) << "a read-only file loads, for this session only";
          return std::make_shared<int>(0);
      }},
 };
@@ -441,7 +443,7 @@ void PrintTo(const WriteFailureCase& c, std::ostream* os) {
 class KeyValueStoreWriteFailureTest : public KeyValueStoreTest,
                                       public ::testing::WithParamInterface<WriteFailureCase> {};
 
-TEST_P(KeyValueStoreWriteFailureTest, FailedWriteIsLoggedAndKeepsEarlierValues) {
+TEST_P(KeyValueStoreWriteFailureTest, FailedWriteIsLoggedAndKeptForTheSession) {
     {
         KeyValueStore store;
         ASSERT_TRUE(store.Open(folder));
@@ -456,33 +458,33 @@ TEST_P(KeyValueStoreWriteFailureTest, FailedWriteIsLoggedAndKeepsEarlierValues) 
             GTEST_SKIP() << "running as root: file permissions do not stop writes";
         ASSERT_EQ(store.GetInt("coins"), 500);
 
-        // Each refused change leaves memory as the disk is: nothing happened.
-        auto unchanged = [&] {
-            EXPECT_EQ(store.GetInt("coins"), 500);
-            EXPECT_EQ(store.GetInt("level"), 3);
-            EXPECT_FALSE(store.HasKey("fresh"));
-        };
-        EXPECT_FALSE(store.SetInt("coins", 900));
-        EXPECT_TRUE(capture.ContainsError("could not set 'coins'"));
-        unchanged();
-        EXPECT_FALSE(store.SetInt("fresh", 1));
-        unchanged();
-        EXPECT_FALSE(store.DeleteKey("level"));
-        EXPECT_TRUE(capture.ContainsError("could not delete 'level'"));
-        unchanged();
-        EXPECT_FALSE(store.DeleteAll());
-        EXPECT_TRUE(capture.ContainsError("could not delete all keys"));
-        unchanged();
+        // Each change that cannot be saved still holds for the session: the
+        // game acts on what it meant to save, not on the old value.
+        store.SetInt("coins", 900);
+        EXPECT_FALSE(store.IsSaving());
+        store.SetInt("fresh", 1);
+        store.DeleteKey("level");
+        EXPECT_EQ(store.GetInt("coins"), 900);
+        EXPECT_EQ(store.GetInt("fresh"), 1);
+        EXPECT_FALSE(store.HasKey("level"));
+        EXPECT_EQ(store.Update("coins", [](std::optional<int32_t> v) { return v.value_or(0) + 1; }), 901);
+        EXPECT_EQ(store.GetInt("coins"), 901);
+        if (GetParam().failsEachWrite) {
+            EXPECT_TRUE(capture.ContainsError("could not set 'coins'"));
+            EXPECT_TRUE(capture.ContainsError("could not delete 'level'"));
+            EXPECT_TRUE(capture.ContainsError("the change is kept for this session only"));
+        }
     }
     // SQLite gives the -wal and -shm files the mode of the main file.
     for (const auto& entry : fs::directory_iterator(folder))
         fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
     KeyValueStore store;
     ASSERT_TRUE(store.Open(folder));
-    EXPECT_EQ(store.GetInt("coins"), 500);
+    EXPECT_EQ(store.GetInt("coins"), 500) << "the disk kept what it had";
     EXPECT_EQ(store.GetInt("level"), 3);
     EXPECT_FALSE(store.HasKey("fresh"));
     EXPECT_TRUE(store.SetInt("coins", 900)) << "writes work again once the block is gone";
+    EXPECT_TRUE(store.IsSaving());
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyValueStore, KeyValueStoreWriteFailureTest, ::testing::ValuesIn(WriteFailureCases),

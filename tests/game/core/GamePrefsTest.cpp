@@ -1,7 +1,14 @@
 #include "game/core/GamePrefs.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/Toast.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 using namespace game;
 
@@ -61,4 +68,35 @@ TEST_F(GamePrefsTest, SavedCharacterAndHairOutsideTheirRangeReadTheDefault) {
         EXPECT_EQ(GamePrefs::PlayerHairNo(3), c.hair) << c.saved;
         EXPECT_EQ(GamePrefs::CurrentPlayerNo(), c.saved) << "the saved value itself is left alone";
     }
+}
+
+// A write that cannot be saved still counts for the session (the next level
+// starts where the player is), and the player is told once.
+TEST_F(GamePrefsTest, ChangesThatCannotBeSavedHoldForTheSessionAndThePlayerIsToldOnce) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / ("schoolday-unsaved-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    ASSERT_TRUE(engine::Prefs::Open(folder));
+    GamePrefs::SetCurrentLevel(2);
+    // Another program holds the file's write lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    engine::World world;
+    engine::LogCapture log;
+    GamePrefs::SetCurrentLevel(3);
+    EXPECT_EQ(GamePrefs::CurrentLevel(), 3);
+    EXPECT_EQ(engine::Toast::Current(), GamePrefs::UnsavedNotice);
+    EXPECT_EQ(GamePrefs::AddCoins(500), 1500);
+    GamePrefs::SetBool("Tutorial", true);
+    EXPECT_EQ(GamePrefs::Coins(), 1500);
+    EXPECT_TRUE(GamePrefs::GetBool("Tutorial"));
+    EXPECT_EQ(log.Count(GamePrefs::UnsavedNotice), 1);
+    EXPECT_TRUE(log.ContainsError("could not set 'currentLevel'"));
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    engine::Prefs::UseMemory();
+    fs::remove_all(folder);
 }
