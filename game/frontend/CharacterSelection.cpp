@@ -99,20 +99,28 @@ void CharacterSelection::OnMainButtonClick(int i) {
     if (size_t(i) < itemsContainers.size())
         if (engine::RectTransform* container = itemsContainers[size_t(i)].Get())
             container->GetGameObject()->SetActive(true);
-    Highlight(i == kHairsTab ? GamePrefs::PlayerHairNo() : GamePrefs::CurrentPlayerNo());
+    Highlight(i == kHairsTab ? SavedHair() : SavedCharacter());
+}
+
+// The saved choices, within the catalogue (a save from another build may name more).
+int CharacterSelection::SavedCharacter() const {
+    return GamePrefs::CurrentPlayerNo(_shopsInventory ? _shopsInventory->TemplateCount(kDressesTab) : 0);
+}
+int CharacterSelection::SavedHair() const {
+    return GamePrefs::PlayerHairNo(_shopsInventory ? _shopsInventory->TemplateCount(kHairsTab) : 0);
 }
 
 void CharacterSelection::RefreshShowcase() {
     engine::GameObject* dress =
-        _shopsInventory ? _shopsInventory->GetTemplate(kDressesTab, GamePrefs::CurrentPlayerNo()) : nullptr;
+        _shopsInventory ? _shopsInventory->GetTemplate(kDressesTab, SavedCharacter()) : nullptr;
     if (!dress) {
-        engine::Log::Error("CharacterSelection: no dress {}", GamePrefs::CurrentPlayerNo());
+        engine::Log::Error("CharacterSelection: no dress {}", SavedCharacter());
         return;
     }
     if (!ShowDress(dress) || !player)
         return;
     const ShopsInventory::Shop* shop = CurrentShop();
-    player->ApplyProp(_shopsInventory->GetTemplate(kHairsTab, GamePrefs::PlayerHairNo()),
+    player->ApplyProp(_shopsInventory->GetTemplate(kHairsTab, SavedHair()),
                       shop ? shop->shopType : ShopType::None);
     player->PlayAnimation();
 }

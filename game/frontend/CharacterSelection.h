@@ -47,6 +47,8 @@ public:
 
 private:
     void RefreshShowcase();
+    int SavedCharacter() const;
+    int SavedHair() const;
     // Shows the showcase made from dressTemplate, making it if there is none.
     // True when it was made now.
     bool ShowDress(engine::GameObject* dressTemplate);

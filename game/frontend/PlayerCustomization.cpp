@@ -40,13 +40,15 @@ void PlayerCustomization::OnEnable() {
 }
 
 void PlayerCustomization::Init() {
-    if (GamePrefs::PlayerHairNo() == -1) {
+    const int tab = int(ShopType::Hairs) - 1;
+    // A saved hair outside the catalogue reads as none chosen.
+    int hair = GamePrefs::PlayerHairNo(_shopsInventory ? _shopsInventory->TemplateCount(tab) : 0);
+    if (hair == -1) {
         engine::Log::Info("Should not play this part");
         GamePrefs::SetPlayerHairNo(0);
+        hair = 0;
     }
-    const int hair = GamePrefs::PlayerHairNo();
-    engine::GameObject* hairTemplate =
-        _shopsInventory ? _shopsInventory->GetTemplate(int(ShopType::Hairs) - 1, hair) : nullptr;
+    engine::GameObject* hairTemplate = _shopsInventory ? _shopsInventory->GetTemplate(tab, hair) : nullptr;
     if (!hairTemplate) {
         engine::Log::Error("PlayerCustomization: no hair template {} for {}", hair, GetGameObject()->name);
         return;

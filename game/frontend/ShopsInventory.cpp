@@ -15,6 +15,10 @@ engine::GameObject* ShopsInventory::GetTemplate(int tab, int index) const {
     return shop[size_t(tab)].templates[size_t(index)].Get();
 }
 
+int ShopsInventory::TemplateCount(int tab) const {
+    return tab < 0 || size_t(tab) >= shop.size() ? 0 : int(shop[size_t(tab)].templates.size());
+}
+
 void ShopsInventory::Shop::Reflect(engine::TypeBuilder<Shop>& t) {
     t.Field("shopType", &Shop::shopType)
         .Field("unselectedSprite", &Shop::unselectedSprite)

@@ -29,6 +29,8 @@ struct ShopsInventory {
     engine::GameObject* GetElementTemplate(int index) const;
     // Template index of tab tab, or null.
     engine::GameObject* GetTemplate(int tab, int index) const;
+    // How many templates tab tab has (0 for no such tab).
+    int TemplateCount(int tab) const;
 
     static void Reflect(engine::TypeBuilder<ShopsInventory>& t);
 };

@@ -162,3 +162,16 @@ TEST_F(CharacterSelectionTest, TheChosenCharacterAndHairPlayTheLevel) {
     ASSERT_NE(customization, nullptr);
     EXPECT_EQ(HairOf(customization), "Hair5(Clone)");
 }
+
+TEST_F(CharacterSelectionTest, SavedNumbersOutsideTheCatalogueShowTheFirstCharacterAndHair) {
+    // A save from a build with more characters and hairs.
+    GamePrefs::SetCurrentPlayerNo(40);
+    GamePrefs::SetPlayerHairNo(77);
+    engine::LogCapture log;
+    OpenScreen();
+    EXPECT_TRUE(log.ContainsError("GamePrefs: saved currentPlayerNo 40 is not one of 0 to 5; using 0"));
+    EXPECT_TRUE(log.ContainsError("GamePrefs: saved playerHairNo 77 is not one of -1 to 5; using -1"));
+    EXPECT_FALSE(log.ContainsError("no dress"));
+    EXPECT_EQ(GamePrefs::PlayerHairNo(), 0) << "none chosen reads as hair 0, as on a first visit";
+    ASSERT_EQ(Showcases(), 1u);
+}
