@@ -10,6 +10,8 @@ an offscreen window instead and read the screenshots back.
 import glob
 import json
 import os
+import random
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -202,6 +204,82 @@ def case_second_copy_on_one_data_folder_is_refused(exe, data):
     # Killed, the first copy leaves no lock behind.
     run = play(exe, "wait-menu MainMenu 15\nquit\n", data)
     expect(run.returncode == 0, "the game starts after a killed copy", run)
+
+
+def case_killed_while_playing_the_first_level(exe, data):
+    """The first level played while the game is killed (SIGKILL) at 20 seeded
+    moments, each time relaunched on the same data folder. After every
+    relaunch the store passes SQLite's integrity check, nothing was set aside,
+    and no saved key went backwards; a last run plays the level to its end."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "app", "autoplay", "first-level.txt")) as f:
+        full = f.read()
+    # Once the controls lesson is passed the level goes on without it.
+    lesson = full[full.index("# The lesson"):full.index("walk-to PickSpot")]
+    scripts = {"full": full, "again": full.replace(lesson, "")}
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    for name, text in scripts.items():
+        with open(os.path.join(data, name + ".txt"), "w") as f:
+            f.write(text)
+
+    def command(saves, name):
+        return [exe, "--headless", "--fixed-dt", "0.0166667", "--data-dir", saves,
+                "--autoplay", os.path.join(data, name + ".txt")]
+
+    # How long each takes here uninterrupted, in a folder of its own.
+    fresh = os.path.join(data, "fresh")
+    lengths = {}
+    for name in ("full", "again"):
+        start = time.monotonic()
+        run = subprocess.run(command(fresh, name), capture_output=True, text=True, timeout=300, env=env)
+        lengths[name] = time.monotonic() - start
+        expect(run.returncode == 0, "the first level plays to its end (%s)" % name, run)
+
+    saves = os.path.join(data, "saves")
+    growing = ["Coins", "mode0_UnlockLevel", "mode1_UnlockLevel", "mode2_UnlockLevel", "mode1", "mode2",
+               "Tutorial", "StartingCutScene"]
+    seen = {}
+    moments = random.Random(16).sample(range(1, 1000), 20)
+    killed = 0
+    for kill, moment in enumerate(moments, 1):
+        name = "again" if seen.get("Tutorial") == 1 else "full"
+        game = subprocess.Popen(command(saves, name), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                env=env)
+        try:
+            game.wait(timeout=lengths[name] * moment / 1000.0)
+        except subprocess.TimeoutExpired:
+            game.send_signal(signal.SIGKILL)
+            game.wait()
+            killed += 1
+        # Relaunched: the game opens the store as it was left.
+        run = play(exe, "quit\n", saves)
+        expect(run.returncode == 0, "relaunch %d starts" % kill, run)
+        expect("damaged" not in run.stderr and "another database" not in run.stderr,
+               "relaunch %d found the store intact" % kill, run)
+        db = sqlite3.connect("file:%s?mode=ro" % os.path.join(saves, "prefs.sqlite3"), uri=True)
+        try:
+            verdict = db.execute("PRAGMA integrity_check").fetchall()
+            saved = dict(db.execute("SELECT key, value FROM prefs"))
+        finally:
+            db.close()
+        expect(verdict == [("ok",)], "kill %d: the integrity check passes: %r" % (kill, verdict), run)
+        for key in growing:
+            if key in seen:
+                expect(saved.get(key, seen[key] - 1) >= seen[key],
+                       "kill %d: %s went from %d to %r" % (kill, key, seen[key], saved.get(key)), run)
+            if key in saved:
+                seen[key] = saved[key]
+    expect(not glob.glob(os.path.join(saves, "prefs.sqlite3.damaged-*")), "nothing was set aside")
+    # A run that ends before its moment is not killed.
+    expect(killed >= 15, "at least 15 of the 20 runs were killed: %d" % killed)
+    before = prefs(saves).get("Coins", 1000)
+    name = "again" if prefs(saves).get("Tutorial") == 1 else "full"
+    run = subprocess.run(command(saves, name), capture_output=True, text=True, timeout=300, env=env)
+    expect(run.returncode == 0, "after the kills the level still plays to its end", run)
+    expect(prefs(saves).get("Coins") == before + 1000, "and credits its 1000 coins", run)
+    print("killed %d of 20 runs (a level of %.3f s, %.3f s once its lesson is passed); checked after each: "
+          "integrity, nothing set aside, %s never lower" % (killed, lengths["full"], lengths["again"],
+                                                             ", ".join(growing)))
 
 
 def case_chapter_3_fresh_install(exe, data):
