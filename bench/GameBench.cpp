@@ -56,6 +56,7 @@ int main() {
 #include <ctime>
 #include <epoxy/gl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -163,6 +164,7 @@ bool Click(const std::string& name) {
 // glFinish, as a swap on a real display does in effect.
 struct Session {
     bool finish = true;
+    bool headless = false;                  // no window and no renderer, as --headless runs
     std::unique_ptr<engine::Window> window; // outlives the world
     std::unique_ptr<engine::World> world;
     engine::Renderer* renderer = nullptr;
@@ -178,6 +180,11 @@ struct Session {
         fs::remove_all(gDataDir, ec);
         fs::create_directories(gDataDir, ec);
         engine::Prefs::Open(gDataDir);
+        if (headless) {
+            world = std::make_unique<engine::World>();
+            engine::Input::Current();
+            return true;
+        }
         engine::Window::Options options;
         options.width = 1280;
         options.height = 720;
@@ -199,7 +206,7 @@ struct Session {
     // The game's services and scene 0, as app/main.cpp starts them.
     bool StartGame() {
         engine::Analytics::Start(gDataDir);
-        engine::Device::SetHeadless(false);
+        engine::Device::SetHeadless(headless);
         engine::Device::LoadSettings(gContent / "config/settings.json");
         if (!engine::Resources::Install(*world))
             return false;
@@ -464,6 +471,69 @@ void BM_ResidentAfterLevel(benchmark::State& state) {
     state.counters["completed"] = completed ? 1 : 0;
 }
 
+// Writes an autoplay script to a file of the data folder and plays it.
+bool PlayText(Session& s, const std::string& name, const std::string& text, double timeout) {
+    fs::path file = gDataDir / name;
+    std::ofstream(file) << text;
+    return PlayScript(s, file, timeout);
+}
+
+// A headless game replaying level 2 of chapter 1 (give up, Replay, start
+// again) N times: what a long soak does to memory when nothing is drawn.
+// Resident set and heap after the first 10 replays, half way and after the last.
+void BM_ReplaySoakHeadless(benchmark::State& state) {
+    const int replays = int(state.range(0));
+    const std::string into = "wait-menu ObjectivesScreen 20\nwait 4\nclick OkBtn\nwait-menu HUD 5\n";
+    const std::string replay = "click Give up\nwait-menu LevelFail 5\nclick-path LevelFail/Replay\n" + into;
+    auto repeat = [&](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += replay;
+        return text;
+    };
+    double rssStart = 0, rssMiddle = 0, rssEnd = 0, heapStart = 0, heapMiddle = 0, heapEnd = 0;
+    for (auto _ : state) {
+        Session s;
+        s.headless = true;
+        if (!s.Open() || !s.StartGame() || !s.RunUntil([&] { return Shown(*s.world, "MainMenu"); }, 20.0)) {
+            state.SkipWithError("the main menu never showed");
+            return;
+        }
+        std::string toLevel = "click-path MainMenu/Play\nwait-menu ModeSelection 5\nclick Chapter 1\n"
+                              "wait-menu CharacterSelection 5\nclick-path CharacterSelection/Play\n"
+                              "wait-menu LevelSelection 5\nclick-path Level 2/Render\n" +
+                              into;
+        auto start = Clock::now();
+        if (!PlayText(s, "soak-start.txt", toLevel + repeat(10), 600.0)) {
+            state.SkipWithError("the first replays failed");
+            return;
+        }
+        rssStart = ResidentMb();
+        heapStart = HeapMb();
+        const int half = (replays - 10) / 2;
+        if (!PlayText(s, "soak.txt", repeat(half), 10.0 * replays)) {
+            state.SkipWithError("a replay failed");
+            return;
+        }
+        rssMiddle = ResidentMb();
+        heapMiddle = HeapMb();
+        if (!PlayText(s, "soak.txt", repeat(replays - 10 - half), 10.0 * replays)) {
+            state.SkipWithError("a replay failed");
+            return;
+        }
+        rssEnd = ResidentMb();
+        heapEnd = HeapMb();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["rss_start_mb"] = rssStart;
+    state.counters["rss_middle_mb"] = rssMiddle;
+    state.counters["rss_end_mb"] = rssEnd;
+    state.counters["heap_middle_mb"] = heapMiddle;
+    state.counters["heap_start_mb"] = heapStart;
+    state.counters["heap_end_mb"] = heapEnd;
+    state.counters["heap_kb_per_replay"] = (heapEnd - heapStart) * 1024.0 / double(replays - 10);
+}
+
 // 200 lit primitives in a grid before a camera, under a canvas with a heading
 // and a button.
 // A heading across the top of the canvas, as the menus show one.
@@ -590,6 +660,7 @@ BENCHMARK_CAPTURE(BM_SceneFrame, SchoolExterior, kScenes[5])
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Primitives200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiGrid48)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaySoakHeadless)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 // Last: what the offscreen driver does to memory when nothing finishes the frames.
 BENCHMARK(BM_ResidentAfterLevel)
     ->ArgName("finish")
