@@ -226,31 +226,39 @@ def case_killed_while_playing_the_first_level(exe, data):
         return [exe, "--headless", "--fixed-dt", "0.0166667", "--data-dir", saves,
                 "--autoplay", os.path.join(data, name + ".txt")]
 
-    # How long each takes here uninterrupted, in a folder of its own.
+    # What each prints uninterrupted, in a folder of its own: the kills are
+    # placed by the game's own progress (after its k-th line of output, plus a
+    # few milliseconds), so they land inside the level however loaded the machine is.
     fresh = os.path.join(data, "fresh")
-    lengths = {}
+    lines = {}
     for name in ("full", "again"):
-        start = time.monotonic()
         run = subprocess.run(command(fresh, name), capture_output=True, text=True, timeout=300, env=env)
-        lengths[name] = time.monotonic() - start
         expect(run.returncode == 0, "the first level plays to its end (%s)" % name, run)
+        lines[name] = len(run.stdout.splitlines())
 
     saves = os.path.join(data, "saves")
     growing = ["Coins", "mode0_UnlockLevel", "mode1_UnlockLevel", "mode2_UnlockLevel", "mode1", "mode2",
                "Tutorial", "StartingCutScene"]
     seen = {}
-    moments = random.Random(16).sample(range(1, 1000), 20)
+    seeded = random.Random(16)
+    moments = [(seeded.random(), seeded.uniform(0.0, 0.03)) for _ in range(20)]
     killed = 0
-    for kill, moment in enumerate(moments, 1):
+    places = []
+    for kill, (where, delay) in enumerate(moments, 1):
         name = "again" if seen.get("Tutorial") == 1 else "full"
-        game = subprocess.Popen(command(saves, name), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                env=env)
-        try:
-            game.wait(timeout=lengths[name] * moment / 1000.0)
-        except subprocess.TimeoutExpired:
+        after = 1 + int(where * (lines[name] - 2))
+        places.append("%d/%d" % (after, lines[name]))
+        game = subprocess.Popen(command(saves, name), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env,
+                                text=True)
+        for _ in range(after):
+            if not game.stdout.readline():
+                break
+        time.sleep(delay)
+        if game.poll() is None:
             game.send_signal(signal.SIGKILL)
-            game.wait()
             killed += 1
+        game.stdout.close()
+        game.wait()
         # Relaunched: the game opens the store as it was left.
         run = play(exe, "quit\n", saves)
         expect(run.returncode == 0, "relaunch %d starts" % kill, run)
@@ -277,9 +285,8 @@ def case_killed_while_playing_the_first_level(exe, data):
     run = subprocess.run(command(saves, name), capture_output=True, text=True, timeout=300, env=env)
     expect(run.returncode == 0, "after the kills the level still plays to its end", run)
     expect(prefs(saves).get("Coins") == before + 1000, "and credits its 1000 coins", run)
-    print("killed %d of 20 runs (a level of %.3f s, %.3f s once its lesson is passed); checked after each: "
-          "integrity, nothing set aside, %s never lower" % (killed, lengths["full"], lengths["again"],
-                                                             ", ".join(growing)))
+    print("killed %d of 20 runs (after line %s of their output); checked after each relaunch: "
+          "integrity, nothing set aside, %s never lower" % (killed, ", ".join(places), ", ".join(growing)))
 
 
 def case_chapter_3_fresh_install(exe, data):
