@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target with Clang and runs it for SECONDS on its corpus.
-#   scripts/fuzz.sh TARGET SECONDS     TARGET: content settings autoplay store picture
+#   scripts/fuzz.sh TARGET SECONDS     TARGET: content settings autoplay store picture promotion
 #   scripts/fuzz.sh all SECONDS        each target in turn
 # The seed corpus is tests/fuzz/corpus/TARGET; inputs found while fuzzing go to
 # $SCHOOLDAY_FUZZ_DIR/corpus/TARGET (default build-fuzz/), a crash to
@@ -15,7 +15,7 @@ if [ $# -ne 2 ]; then
 fi
 target="$1"
 seconds="$2"
-targets=(content settings autoplay store picture)
+targets=(content settings autoplay store picture promotion)
 if [ "$target" = all ]; then
   for t in "${targets[@]}"; do "$0" "$t" "$seconds"; done
   exit 0
