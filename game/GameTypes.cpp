@@ -3,8 +3,15 @@
 #include "engine/EngineTypes.h"
 #include "engine/animation/StateBehaviourTypes.h"
 #include "engine/serialize/Reflect.h"
+#include "game/activities/AnimatorSweep.h"
+#include "game/activities/BallScript.h"
+#include "game/activities/CollisionDetection.h"
+#include "game/activities/DanceCompetition.h"
 #include "game/activities/DialoguesPanel.h"
 #include "game/activities/MessageBehaviour.h"
+#include "game/activities/MissDetector.h"
+#include "game/activities/SportCompetition.h"
+#include "game/activities/SportsMatch.h"
 #include "game/activities/TalkingPerson.h"
 #include "game/activities/Tutorial.h"
 #include "game/activities/TypeDialouge.h"
@@ -102,6 +109,15 @@ void RegisterGameTypes() {
     RegisterComponent<DialoguesPanel, engine::Behaviour>("DialoguesPanel");
     RegisterComponent<TypeDialouge, engine::Behaviour>("TypeDialouge");
     RegisterComponent<Tutorial, engine::Behaviour>("Tutorial");
+    engine::EnumNames::Register<BallType>(
+        {{"SoccerBall", BallType::SoccerBall}, {"BasketBall", BallType::BasketBall}});
+    RegisterComponent<SportsMatch, engine::Behaviour>("SportsMatch");
+    RegisterComponent<BallScript, engine::Behaviour>("BallScript");
+    RegisterComponent<SportCompetition, engine::Behaviour>("SportCompetition");
+    RegisterComponent<MissDetector, engine::Behaviour>("MissDetector");
+    RegisterComponent<AnimatorSweep, engine::Behaviour>("AnimatorSweep");
+    RegisterComponent<DanceCompetition, engine::Behaviour>("DanceCompetition");
+    RegisterComponent<CollisionDetection, engine::Behaviour>("CollisionDetection");
 
     // economy
     RegisterComponent<CurrencyCounter, engine::Behaviour>("CurrencyCounter");

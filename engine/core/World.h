@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
@@ -45,6 +46,8 @@ public:
     bool RunUntil(const std::function<bool()>& condition, double timeoutSeconds, double dt = 1.0 / 60.0);
 
     TimeState& GetTime() { return _time; }
+    // The chance of the current world (see Random).
+    static engine::Random& Random() { return Current().Service<engine::Random>(); }
     RoutineScheduler& Routines() { return _routines; }
     DelayedCallQueue& DelayedCalls() { return *_delayed; }
 

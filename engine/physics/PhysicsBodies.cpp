@@ -139,7 +139,8 @@ void PhysicsWorld::AddForce(Rigidbody& rb, glm::vec3 v, ForceMode mode, bool tor
     if (it == m.bodyOf.end())
         return;
     BodyEntry& b = *it->second;
-    if (b.dirty)
+    // A body made dynamic by code this frame takes the push.
+    if (b.dirty || b.kinematic != rb.isKinematic)
         m.Rebuild(b);
     if (b.kinematic)
         return;

@@ -6,6 +6,7 @@
 #include "engine/render/Outline.h"
 #include "engine/render/RadarArrows.h"
 #include "engine/render/RadarTarget.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/serialize/Reflect.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ void RegisterRenderTypes() {
     RegisterComponent<Outline, Behaviour>("Outline");
     RegisterComponent<RadarTarget, Behaviour>("RadarTarget");
     RegisterComponent<RadarArrows, Behaviour>("RadarArrows");
+    RegisterComponent<VirtualCamera, Behaviour>("VirtualCamera");
 }
 
 } // namespace engine

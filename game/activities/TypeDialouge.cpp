@@ -4,7 +4,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Utf8.h"
 
-
 namespace game {
 
 void TypeDialouge::Start() {

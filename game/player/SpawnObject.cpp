@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/serialize/Instantiate.h"
+#include "game/activities/DanceCompetition.h"
+#include "game/activities/SportsMatch.h"
 #include "game/core/GamePrefs.h"
 
 namespace game {
@@ -49,6 +51,20 @@ void SpawnObject::SetWritingOnBoardTrigger() {
     SetTrigger(WritingOnBoardTrigger);
 }
 
+void SpawnObject::SetDanceAnimator() {
+    if (DanceCompetition* competition = DanceCompetition::FindInScene())
+        competition->SetParticipant(_animator.Get());
+    else
+        engine::Log::Error("SpawnObject " + GetGameObject()->name + ": no dance competition in the scene");
+}
+
+void SpawnObject::SetSportsMatchAnimator() {
+    if (SportsMatch* match = SportsMatch::FindInScene())
+        match->SetPlayerAnimator(_animator.Get());
+    else
+        engine::Log::Error("SpawnObject " + GetGameObject()->name + ": no ball match in the scene");
+}
+
 void SpawnObject::SpawnItem() {
     if (engine::GameObject* item =
             SpawnItemOnBone(itemTemplate, _animator.Get(), itemParent, itemPosition, itemRotation, itemScale,
@@ -70,6 +86,8 @@ void SpawnObject::Reflect(engine::TypeBuilder<SpawnObject>& t) {
         .Method("SetHappyTrigger", &SpawnObject::SetHappyTrigger)
         .Method("SetSadTrigger", &SpawnObject::SetSadTrigger)
         .Method("SetWritingOnBoardTrigger", &SpawnObject::SetWritingOnBoardTrigger)
+        .Method("SetDanceAnimator", &SpawnObject::SetDanceAnimator)
+        .Method("SetSportsMatchAnimator", &SpawnObject::SetSportsMatchAnimator)
         .Method("SpawnItem", &SpawnObject::SpawnItem);
 }
 

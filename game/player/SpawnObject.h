@@ -42,6 +42,10 @@ public:
     void SetHappyTrigger();
     void SetSadTrigger();
     void SetWritingOnBoardTrigger();
+    // Hands the spawned animator to the scene's dance competition (a dancer)
+    // or ball match (the thrower).
+    void SetDanceAnimator();
+    void SetSportsMatchAnimator();
     // Puts a new item from itemTemplate on the actor's itemParent bone.
     void SpawnItem();
 
