@@ -9,6 +9,7 @@
 #include "engine/thirdperson/ThirdPersonController.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/frontend/OnClickEvents.h"
 
 #include <SDL.h>
@@ -122,6 +123,19 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
                 return bad("axis NAME VALUE SECONDS (value -100 to 100, 0 to 3600 s)");
             step.text.erase(step.text.find_last_not_of(" \t", step.text.find_last_of(" \t")) + 1);
             step.text.erase(step.text.find_last_not_of(" \t", step.text.find_last_of(" \t")) + 1);
+        } else if (v == "wait-aim") {
+            size_t n = step.args.size();
+            double low = 0, high = 0;
+            if (n != 4 || !ParseNumber(step.args[1], low) || !ParseNumber(step.args[2], high) ||
+                !ParseNumber(step.args[3], step.timeout) || low > high)
+                return bad("wait-aim NAME MIN MAX TIMEOUT");
+            step.text = step.args[0];
+            step.number = low;
+            step.high = high;
+        } else if (v == "wait-overlap") {
+            if (step.args.size() != 3 || !ParseNumber(step.args[2], step.timeout))
+                return bad("wait-overlap A B TIMEOUT");
+            step.text = step.args[0];
         } else if (v == "walk-to") {
             size_t cut = step.text.find_last_of(" \t");
             if (cut == std::string::npos || !ParseSeconds(step.text.substr(cut + 1), step.timeout))
@@ -196,6 +210,30 @@ bool Autoplay::Run(Step& step, engine::World& world) {
                     met = true;
                     _logMark = i + 1;
                 }
+        }
+        if (met)
+            return true;
+        if (time.realtime >= _until)
+            return Fail(step, "not seen within " + step.args.back() + " s");
+        return false;
+    }
+    if (v == "wait-aim" || v == "wait-overlap") {
+        if (first)
+            _until = time.realtime + step.timeout;
+        engine::GameObject* a = AnyShown(world, step.text);
+        bool met = false;
+        if (v == "wait-aim") {
+            const float x = a ? a->GetTransform().Right().x : 0.0f;
+            met = a && x >= step.number && x <= step.high;
+        } else {
+            engine::GameObject* b = AnyShown(world, step.args[1]);
+            auto* ra = a ? a->GetComponent<engine::RectTransform>() : nullptr;
+            auto* rb = b ? b->GetComponent<engine::RectTransform>() : nullptr;
+            if (ra && rb) {
+                const engine::UiRect p = ra->GetScreenRect(), q = rb->GetScreenRect();
+                met = p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height &&
+                      q.y < p.y + p.height;
+            }
         }
         if (met)
             return true;

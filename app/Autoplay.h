@@ -24,6 +24,12 @@ namespace app {
 //                                but not yet pressable is waited for up to 5 s)
 //   click-path A/B/C             the same, by the end of its object path
 //   axis NAME VALUE SECONDS      hold an input axis
+//   wait-aim NAME MIN MAX TIMEOUT
+//                                until the shown object's right axis points
+//                                sideways (its world x) between MIN and MAX:
+//                                a swinging aim marker at the wanted angle
+//   wait-overlap A B TIMEOUT     until the shown UI elements A and B overlap
+//                                on screen (a cursor over a zone)
 //   walk-to NAME TIMEOUT         steer the stick toward the shown object of that
 //                                name until the player stands within a metre of it
 //   action                       press the action button for one frame
@@ -57,7 +63,8 @@ private:
         std::string verb;
         std::string text; // the rest of the line
         std::vector<std::string> args;
-        double number = 0.0;  // seconds, or the axis value
+        double number = 0.0;  // seconds, the axis value, or the low end of a range
+        double high = 0.0;    // the high end of a range
         double timeout = 0.0; // seconds
     };
 

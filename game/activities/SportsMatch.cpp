@@ -70,7 +70,12 @@ void SportsMatch::CreateBall() {
         return;
     }
     const engine::Transform& start = ballStartPos->GetTransform();
-    engine::GameObject* ball = engine::Instantiate(ballTemplate.Get(), start.Position(), start.Rotation());
+    // The ball belongs to the match: it goes when the match is hidden.
+    engine::GameObject* ball = engine::Instantiate(ballTemplate.Get(), GetGameObject());
+    if (ball) {
+        ball->GetTransform().SetPosition(start.Position());
+        ball->GetTransform().SetRotation(start.Rotation());
+    }
     _ball = ball ? ball->GetComponent<BallScript>() : nullptr;
     if (!_ball) {
         engine::Log::Error("SportsMatch '{}': the ball template has no BallScript", GetName());
@@ -135,6 +140,10 @@ void SportsMatch::SetCameraPriorities(int player, int ball) {
 }
 
 void SportsMatch::OnGoal() {
+    // A ball that bounces out of the goal and back in, or one already
+    // counted as a miss, scores no more for this throw.
+    if (_onGoal || _onNotGoal)
+        return;
     _onGoal = true;
     AddScore();
     SetRemainingThrows();
