@@ -2,7 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/render/Material.h"
-#include "engine/render/Primitives.h"
+#include "engine/mesh/Primitives.h"
 #include "engine/serialize/Reflect.h"
 #include "game/activities/BallType.h"
 
