@@ -3,7 +3,6 @@
 #include "engine/EngineTypes.h"
 #include "engine/animation/StateBehaviourTypes.h"
 #include "engine/serialize/Reflect.h"
-#include "game/activities/AnimatorSweep.h"
 #include "game/activities/BallScript.h"
 #include "game/activities/CollisionDetection.h"
 #include "game/activities/DanceCompetition.h"
@@ -115,7 +114,6 @@ void RegisterGameTypes() {
     RegisterComponent<BallScript, engine::Behaviour>("BallScript");
     RegisterComponent<SportCompetition, engine::Behaviour>("SportCompetition");
     RegisterComponent<MissDetector, engine::Behaviour>("MissDetector");
-    RegisterComponent<AnimatorSweep, engine::Behaviour>("AnimatorSweep");
     RegisterComponent<DanceCompetition, engine::Behaviour>("DanceCompetition");
     RegisterComponent<CollisionDetection, engine::Behaviour>("CollisionDetection");
 

@@ -11,11 +11,28 @@ void Collider2D::Reflect(TypeBuilder<Collider2D>& t) {
     t.Field("isTrigger", &Collider2D::isTrigger).Field("offset", &Collider2D::offset);
 }
 
+namespace {
+
+Collider2D::Placement& PlacementHook() {
+    static Collider2D::Placement placement;
+    return placement;
+}
+
+} // namespace
+
+void Collider2D::SetPlacement(Placement placement) {
+    PlacementHook() = std::move(placement);
+}
+
 glm::vec2 Collider2D::WorldCenter() const {
     const Transform& t = GetTransform();
     glm::vec3 scale = t.LossyScale();
     glm::vec3 p = t.Position();
-    return glm::vec2(p.x, p.y) + offset * glm::vec2(scale.x, scale.y);
+    glm::vec2 at(p.x, p.y);
+    if (const Placement& placement = PlacementHook())
+        if (std::optional<glm::vec2> placed = placement(*GetGameObject()))
+            at = *placed;
+    return at + offset * glm::vec2(scale.x, scale.y);
 }
 
 void Collider2D::OnEnable() {

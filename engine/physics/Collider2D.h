@@ -2,7 +2,9 @@
 
 #include "engine/core/Behaviour.h"
 
+#include <functional>
 #include <glm/vec2.hpp>
+#include <optional>
 
 namespace engine {
 
@@ -19,6 +21,11 @@ public:
 
     // The world centre of the volume.
     glm::vec2 WorldCenter() const;
+
+    // Where an object's flat volume sits when the object has a placement of
+    // its own (a UI element's rect, in canvas units); none: its transform.
+    using Placement = std::function<std::optional<glm::vec2>(const GameObject&)>;
+    static void SetPlacement(Placement placement);
 
     void OnEnable() override;
     void OnDisable() override;
