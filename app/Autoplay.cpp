@@ -126,15 +126,16 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
         } else if (v == "wait-aim") {
             size_t n = step.args.size();
             double low = 0, high = 0;
-            if (n != 4 || !ParseNumber(step.args[1], low) || !ParseNumber(step.args[2], high) ||
-                !ParseNumber(step.args[3], step.timeout) || low > high)
-                return bad("wait-aim NAME MIN MAX TIMEOUT");
+            if (n != 4 || !ParseNumber(step.args[1], low, -1.0, 1.0) ||
+                !ParseNumber(step.args[2], high, -1.0, 1.0) || !ParseSeconds(step.args[3], step.timeout) ||
+                low > high)
+                return bad("wait-aim NAME MIN MAX TIMEOUT (MIN and MAX -1 to 1, 0 to 3600 s)");
             step.text = step.args[0];
             step.number = low;
             step.high = high;
         } else if (v == "wait-overlap") {
-            if (step.args.size() != 3 || !ParseNumber(step.args[2], step.timeout))
-                return bad("wait-overlap A B TIMEOUT");
+            if (step.args.size() != 3 || !ParseSeconds(step.args[2], step.timeout))
+                return bad("wait-overlap A B TIMEOUT (0 to 3600 s)");
             step.text = step.args[0];
         } else if (v == "walk-to") {
             size_t cut = step.text.find_last_of(" \t");
