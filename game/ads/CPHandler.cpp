@@ -160,6 +160,11 @@ engine::Routine CPHandler::DownloadFile(std::string url) {
             engine::Log::Error("CPHandler: skipped an entry whose bundleID is not a store id");
             continue;
         }
+        if (!engine::Web::IsWebAddress(entry.largeCpLink) || !engine::Web::IsWebAddress(entry.smallCpLink)) {
+            engine::Log::Error(
+                "CPHandler: skipped an entry whose pictures are not at http or https addresses");
+            continue;
+        }
         CPDownloadData data;
         data.gameName = entry.gameName;
         data.bundleID = entry.bundleID;

@@ -21,8 +21,8 @@ namespace game {
 // downloads the list of promoted games and their pictures, one entry after
 // another. Tiles and the full-screen promotion pick from what has arrived.
 // The list is outside input: an entry is used only with a well-formed store
-// id, and a document that is too large, not UTF-8 or without its "cp" list
-// ends the pass.
+// id and pictures at http or https addresses, and a document that is too
+// large, not UTF-8 or without its "cp" list ends the pass.
 class CPHandler : public engine::Behaviour {
 public:
     static constexpr size_t kMaxBundleIdLength = 150;

@@ -128,6 +128,15 @@ TEST_F(CrossPromotionTest, TheDownloadedListGivesItsUsableEntries) {
          },
          {"Good"},
          "not a store id"},
+        {"a picture address that is not on the web",
+         [&] {
+             std::string local =
+                 R"({"gameName": "Local", "bundleID": "com.other.local", )"
+                 R"("smallCpLink": "file:///etc/passwd", "largeCpLink": "file:///etc/passwd"})";
+             return doc(local + "," + EntryJson("Good", "com.other.good"));
+         },
+         {"Good"},
+         "not at http or https addresses"},
         {"a picture that is not a picture",
          [&] { return doc(EntryJson("Txt", "com.other.txt", "", "/text.png")); },
          {"Txt"},
