@@ -2,11 +2,13 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Footsteps.h"
 
 namespace engine {
 
 void RegisterAudioTypes() {
     RegisterComponent<AudioSource, Behaviour>("AudioSource");
+    RegisterComponent<Footsteps, Behaviour>("Footsteps");
     RegisterComponent<AudioListener, Component>("AudioListener");
 }
 

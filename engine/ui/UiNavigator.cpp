@@ -9,6 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiScreen.h"
+#include "engine/ui/UiSounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,7 +166,10 @@ void UiNavigator::Frame() {
             int n = int(order.size());
             focus = order[size_t((at + (next ? 1 : n - 1)) % n)];
         }
-        ui.SetFocus(targets[size_t(focus)].selectable->GetGameObject());
+        GameObject* to = targets[size_t(focus)].selectable->GetGameObject();
+        if (to != ui.Focused())
+            UiSounds::FocusMoved();
+        ui.SetFocus(to);
         return;
     }
     if (focus >= 0 && Input::GetButtonDown("Submit")) {

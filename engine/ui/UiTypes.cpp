@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/UiSounds.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -46,6 +47,7 @@ void RegisterUiTypes() {
     RegisterComponent<RectTransform, Component>("RectTransform");
     RegisterComponent<Canvas, Behaviour>("Canvas");
     RegisterComponent<RectMask, Behaviour>("RectMask");
+    RegisterComponent<UiSounds, Behaviour>("UiSounds");
     RegisterComponent<Graphic, Behaviour>("Graphic");
     RegisterComponent<Image, Graphic>("Image");
     RegisterComponent<Text, Graphic>("Text");

@@ -1,8 +1,11 @@
 #include "game/activities/TypeDialouge.h"
 
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Utf8.h"
+#include "game/frontend/SoundController.h"
 
 namespace game {
 
@@ -31,10 +34,15 @@ void TypeDialouge::SetDialogueString(std::string dialogueString) {
 engine::Routine TypeDialouge::PlayText(std::string text) {
     if (txt)
         txt->text.clear();
+    // A soft blip every other letter while the line types, from the panel's own source.
+    engine::AudioSource* voice = GetComponent<engine::AudioSource>();
+    int letters = 0;
     for (size_t i = 0; i < text.size();) {
         const size_t n = engine::Utf8CharLength(text, i);
         if (txt)
             txt->text += text.substr(i, n);
+        if (voice && voice->clip && text[i] != ' ' && letters++ % 2 == 0 && SoundController::IsSoundOn())
+            voice->PlayOneShot(voice->clip, 0.6f);
         i += n;
         co_await engine::WaitForSeconds{kCharacterSeconds};
     }

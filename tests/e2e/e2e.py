@@ -546,6 +546,23 @@ wait 5
            "a damaged display.json is reported and the window opens with the defaults", run)
 
 
+def case_music_and_sounds(exe, data):
+    # The tracks last a minute or more; the dance floor plays its own; the
+    # small sounds are there and short.
+    import wave
+    here = os.path.dirname(os.path.abspath(__file__))
+    sounds = os.path.join(here, "..", "..", "content", "Sounds")
+    def seconds(name):
+        with wave.open(os.path.join(sounds, name + ".wav")) as w:
+            return w.getnframes() / w.getframerate()
+    for track in ("mainMenuMusic", "gamePlayMusic", "danceMusic"):
+        expect(seconds(track) >= 60, "%s lasts a minute or more: %.1f s" % (track, seconds(track)))
+    for effect in ("footstep1", "footstep2", "pickup", "uiFocus", "uiPress", "dialogueBlip"):
+        expect(0 < seconds(effect) < 1, "%s is a short sound: %.2f s" % (effect, seconds(effect)))
+    with open(os.path.join(here, "..", "..", "content", "Scenes", "DanceFloor.json")) as f:
+        expect("Sounds/danceMusic" in f.read(), "the dance floor has its own track")
+
+
 def case_gameplay_picture(exe, data):
     script = to_level_selection("Chapter 1") + """
 click-path Level 1/Render
