@@ -1,5 +1,5 @@
-#include "engine/audio/AudioSource.h"
 #include "engine/audio/Footsteps.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 

@@ -47,6 +47,7 @@ protected:
         // The scene's dialogue panel is the one the game ships.
         std::ifstream prefab(std::string(SCHOOLDAY_CONTENT_DIR) + "/Prefabs/UI/DialoguesPanel.json");
         Write("Prefabs/UI/DialoguesPanel", Json::parse(prefab));
+        CopyShipped("Sounds/dialogueBlip.wav");
         Json scene = leveltest::GameplayScene();
         for (Json& object : scene["objects"])
             if (object["name"] == "UI")

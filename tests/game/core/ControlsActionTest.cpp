@@ -37,6 +37,8 @@ protected:
             std::ifstream in(std::string(SCHOOLDAY_CONTENT_DIR) + "/" + from + ".json");
             Write(std::string(from) == "Prefabs/Players/Player0" ? "Prefabs/P0" : from, Json::parse(in));
         }
+        for (const char* sound : {"Sounds/footstep1.wav", "Sounds/footstep2.wav"})
+            CopyShipped(sound);
         // ... and the clips its animator plays.
         const std::filesystem::path clips = std::filesystem::path(SCHOOLDAY_CONTENT_DIR) / "Animations";
         for (const auto& entry : std::filesystem::recursive_directory_iterator(clips))

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unistd.h>
@@ -185,6 +186,11 @@ protected:
     void GameStartsBefore() { game::GamePrefs::SetBool("StartingCutScene", true); }
 
     void Write(const std::string& path, const Json& json) { content.WriteJson(path, json.dump(1)); }
+    // A file of the shipped content as it stands (a sound, a picture).
+    void CopyShipped(const std::string& file) {
+        std::ifstream in(std::string(SCHOOLDAY_CONTENT_DIR) + "/" + file, std::ios::binary);
+        content.Write(file, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
 
     // Loads a gameplay scene and runs until its manager has started.
     void Enter(const std::string& scene) {
