@@ -133,9 +133,9 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
             step.text = step.args[0];
             step.number = low;
             step.high = high;
-        } else if (v == "wait-overlap") {
+        } else if (v == "wait-over") {
             if (step.args.size() != 3 || !ParseSeconds(step.args[2], step.timeout))
-                return bad("wait-overlap A B TIMEOUT (0 to 3600 s)");
+                return bad("wait-over A B TIMEOUT (0 to 3600 s)");
             step.text = step.args[0];
         } else if (v == "walk-to") {
             size_t cut = step.text.find_last_of(" \t");
@@ -218,7 +218,7 @@ bool Autoplay::Run(Step& step, engine::World& world) {
             return Fail(step, "not seen within " + step.args.back() + " s");
         return false;
     }
-    if (v == "wait-aim" || v == "wait-overlap") {
+    if (v == "wait-aim" || v == "wait-over") {
         if (first)
             _until = time.realtime + step.timeout;
         engine::GameObject* a = AnyShown(world, step.text);
@@ -232,8 +232,11 @@ bool Autoplay::Run(Step& step, engine::World& world) {
             auto* rb = b ? b->GetComponent<engine::RectTransform>() : nullptr;
             if (ra && rb) {
                 const engine::UiRect p = ra->GetScreenRect(), q = rb->GetScreenRect();
-                met = p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height &&
-                      q.y < p.y + p.height;
+                const float x = p.x + p.width / 2, y = p.y + p.height / 2;
+                const bool over = x >= q.x && x <= q.x + q.width && y >= q.y && y <= q.y + q.height;
+                // As it comes onto B: one already over B when the step begins must leave first.
+                met = over && !(first || _wasOver);
+                _wasOver = over;
             }
         }
         if (met)

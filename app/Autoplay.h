@@ -28,8 +28,9 @@ namespace app {
 //                                until the shown object's right axis points
 //                                sideways (its world x) between MIN and MAX:
 //                                a swinging aim marker at the wanted angle
-//   wait-overlap A B TIMEOUT     until the shown UI elements A and B overlap
-//                                on screen (a cursor over a zone)
+//   wait-over A B TIMEOUT        until the centre of the shown UI element A
+//                                comes onto the shown UI element B on screen
+//                                (a cursor arriving in a zone)
 //   walk-to NAME TIMEOUT         steer the stick toward the shown object of that
 //                                name until the player stands within a metre of it
 //   action                       press the action button for one frame
@@ -85,6 +86,7 @@ private:
     size_t _logMark = 0;
     std::string _heldAxis;
     bool _actionHeld = false;
+    bool _wasOver = false; // wait-over: A was over B when last looked at
     std::string _failure;
     // The virtual game controller, while plugged in.
     int _padIndex = -1;
