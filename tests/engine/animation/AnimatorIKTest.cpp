@@ -163,3 +163,31 @@ TEST_F(AnimatorIKTest, RotationGoalTurnsTheHandAndMissingBonesAreLoggedOnce) {
     EXPECT_GT(std::abs(glm::dot(rightHand->Rotation(), right->goal)), 0.9999f);
     EXPECT_EQ(log.Count("an IK goal needs a 'LeftFoot' bone under two parent bones"), 1);
 }
+
+TEST_F(AnimatorIKTest, GoalsAreSolvedOverTheSampledPoseEveryPass) {
+    // The clip swings the whole arm up and down about Z and bends the elbow.
+    Write("Clips/Swing", R"({"type": "AnimationClip", "length": 1, "loop": true, "tracks": [
+      {"path": "Spine/LeftUpperArm", "property": "euler", "keys": [[0, 0, 0, -30], [0.5, 0, 0, 30], [1, 0, 0, -30]]},
+      {"path": "Spine/LeftUpperArm/LeftForeArm", "property": "euler", "keys": [[0, 0, 20, 0]]}]})");
+    animator->SetController(Controller(R"({"type": "AnimatorController",
+      "states": [{"name": "Swing", "clip": "Clips/Swing"}]})", "Controllers/Swing"));
+    const glm::vec3 goal{0.55f, 1.2f, 0.2f};
+    probe->goal = goal;
+    probe->weight = 1.0f;
+    for (int frame = 0; frame < 12; ++frame) {
+        Frames(1);
+        ExpectNear(At(hand), goal, "frame " + std::to_string(frame));
+    }
+    // Released, the hand follows the clip again: the sampled pose, not the solved one.
+    probe->weight = 0.0f;
+    std::vector<glm::vec3> free;
+    for (int frame = 0; frame < 4; ++frame) {
+        Frames(1);
+        free.push_back(At(hand));
+        const glm::quat arm = shoulder->GetTransform().LocalRotation();
+        const float t = float(12 + frame + 1) / 16.0f; // clip time after this pass
+        const float z = t <= 0.5f ? -30.0f + 120.0f * t : 30.0f - 120.0f * (t - 0.5f);
+        EXPECT_GT(std::abs(glm::dot(arm, Transform::FromEuler({0, 0, z}))), 1.0f - 1e-4f) << frame;
+    }
+    EXPECT_GT(glm::length(free.front() - free.back()), 0.05f);
+}
