@@ -71,7 +71,10 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
         .Method("SetTrigger", &Animator::SetTrigger)
         .Method("ResetTrigger", &Animator::ResetTrigger);
     // The clips must find their bones below the animated object as it loads.
-    auto field = std::make_shared<FieldInfo>(*t.Info().fields.front());
+    auto& fields = t.Info().fields;
+    auto it =
+        std::find_if(fields.begin(), fields.end(), [](const auto& f) { return f->name == "controller"; });
+    auto field = std::make_shared<FieldInfo>(**it);
     field->read = [read = field->read](void* self, const Json& j, LoadContext& ctx) {
         read(self, j, ctx);
         auto* animator = static_cast<Animator*>(self);
@@ -85,7 +88,7 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
                 ctx.Fail(missing);
         });
     };
-    t.Info().fields.front() = std::move(field);
+    *it = std::move(field);
 }
 
 void Animator::OnEnable() {
@@ -258,19 +261,12 @@ Animator::LayerRun* Animator::LayerAt(int layer, const char* op) {
 
 double Animator::LengthOf(int layer, int state) const {
     const AnimatorController::State& s = StateOf(layer, state);
-    const std::vector<AnimatorController::BlendClip>& clips = s.blend.clips;
-    if (clips.empty())
+    if (s.blend.clips.empty())
         return s.length;
     // A blend lasts as long as its clips, mixed as their poses are.
-    float v = _params.FloatAt(s.blend.parameterIndex);
-    if (v <= clips.front().threshold)
-        return clips.front().clip->length;
-    for (size_t k = 1; k < clips.size(); ++k)
-        if (v < clips[k].threshold) {
-            float u = (v - clips[k - 1].threshold) / (clips[k].threshold - clips[k - 1].threshold);
-            return clips[k - 1].clip->length + (clips[k].clip->length - clips[k - 1].clip->length) * u;
-        }
-    return clips.back().clip->length;
+    const auto span = s.blend.At(_params.FloatAt(s.blend.parameterIndex));
+    const float a = s.blend.clips[span.from].clip->length, b = s.blend.clips[span.to].clip->length;
+    return a + (b - a) * span.t;
 }
 
 AnimatorStateInfo Animator::Info(int layer, const Playing& p) const {
@@ -586,22 +582,15 @@ void Animator::SampleState(int layer, const Playing& p, AnimationPose& out) {
     if (clips.empty())
         return;
     // The two clips either side of the parameter, time-aligned.
-    float v = _params.FloatAt(s.blend.parameterIndex);
-    size_t hi = 0;
-    while (hi < clips.size() && clips[hi].threshold <= v)
-        ++hi;
-    if (hi == 0 || hi == clips.size()) {
-        const AnimationClip& only = *clips[hi == 0 ? 0 : clips.size() - 1].clip.asset;
-        _binding.Sample(only, only.ClipTime(p.time), out);
-        return;
-    }
-    const AnimationClip& a = *clips[hi - 1].clip.asset;
-    const AnimationClip& b = *clips[hi].clip.asset;
-    float u = (v - clips[hi - 1].threshold) / (clips[hi].threshold - clips[hi - 1].threshold);
+    const auto span = s.blend.At(_params.FloatAt(s.blend.parameterIndex));
+    const AnimationClip& a = *clips[span.from].clip.asset;
     _binding.Sample(a, a.ClipTime(p.time), out);
+    if (span.from == span.to)
+        return;
+    const AnimationClip& b = *clips[span.to].clip.asset;
     _blendScratch.Clear(_binding.ChannelCount());
     _binding.Sample(b, b.ClipTime(p.time), _blendScratch);
-    out.BlendToward(_blendScratch, u, _binding.RotationFlags());
+    out.BlendToward(_blendScratch, span.t, _binding.RotationFlags());
 }
 
 void Animator::EvaluateLayer(int layer, AnimationPose& out) {

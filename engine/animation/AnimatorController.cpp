@@ -84,6 +84,18 @@ void AnimatorController::Blend::Reflect(TypeBuilder<Blend>& t) {
     t.Field("parameter", &Blend::parameter).Field("clips", &Blend::clips);
 }
 
+AnimatorController::Blend::Span AnimatorController::Blend::At(float value) const {
+    size_t to = 0;
+    while (to < clips.size() && clips[to].threshold <= value)
+        ++to;
+    if (to == 0)
+        return {0, 0, 0.0f};
+    if (to == clips.size())
+        return {to - 1, to - 1, 0.0f};
+    const float low = clips[to - 1].threshold, high = clips[to].threshold;
+    return {to - 1, to, (value - low) / (high - low)};
+}
+
 void AnimatorController::Layer::Reflect(TypeBuilder<Layer>& t) {
     t.Field("name", &Layer::name)
         .Field("weight", &Layer::weight)

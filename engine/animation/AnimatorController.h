@@ -74,6 +74,14 @@ public:
         std::vector<BlendClip> clips; // by increasing threshold
         int parameterIndex = -1;      // resolved by Prepare
         static void Reflect(TypeBuilder<Blend>& t);
+
+        // Where a parameter value falls: between clips[from] and clips[to],
+        // `t` of the way (from == to outside the thresholds).
+        struct Span {
+            size_t from = 0, to = 0;
+            float t = 0.0f;
+        };
+        Span At(float value) const;
     };
 
     // A state behaviour as the content describes it, copied per animator.

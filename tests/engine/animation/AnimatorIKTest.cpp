@@ -170,7 +170,8 @@ TEST_F(AnimatorIKTest, GoalsAreSolvedOverTheSampledPoseEveryPass) {
       {"path": "Spine/LeftUpperArm", "property": "euler", "keys": [[0, 0, 0, -30], [0.5, 0, 0, 30], [1, 0, 0, -30]]},
       {"path": "Spine/LeftUpperArm/LeftForeArm", "property": "euler", "keys": [[0, 0, 20, 0]]}]})");
     animator->SetController(Controller(R"({"type": "AnimatorController",
-      "states": [{"name": "Swing", "clip": "Clips/Swing"}]})", "Controllers/Swing"));
+      "states": [{"name": "Swing", "clip": "Clips/Swing"}]})",
+                                       "Controllers/Swing"));
     const glm::vec3 goal{0.55f, 1.2f, 0.2f};
     probe->goal = goal;
     probe->weight = 1.0f;
