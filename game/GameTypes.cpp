@@ -9,6 +9,8 @@
 #include "game/activities/DialoguesPanel.h"
 #include "game/activities/MessageBehaviour.h"
 #include "game/activities/MissDetector.h"
+#include "game/activities/Quiz.h"
+#include "game/activities/ScoreCheck.h"
 #include "game/activities/SportCompetition.h"
 #include "game/activities/SportsMatch.h"
 #include "game/activities/TalkingPerson.h"
@@ -105,6 +107,8 @@ void RegisterGameTypes() {
                                               {"String", TypeMessage::String}});
     engine::RegisterStateBehaviour<MessageBehaviour>("MessageBehaviour");
     RegisterComponent<TalkingPerson, engine::Behaviour>("TalkingPerson");
+    RegisterComponent<Quiz, engine::Behaviour>("Quiz");
+    RegisterComponent<ScoreCheck, engine::Behaviour>("ScoreCheck");
     RegisterComponent<DialoguesPanel, engine::Behaviour>("DialoguesPanel");
     RegisterComponent<TypeDialouge, engine::Behaviour>("TypeDialouge");
     RegisterComponent<Tutorial, engine::Behaviour>("Tutorial");

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/serialize/Instantiate.h"
 #include "game/activities/DanceCompetition.h"
+#include "game/activities/Quiz.h"
 #include "game/activities/SportsMatch.h"
 #include "game/core/GamePrefs.h"
 
@@ -27,8 +28,13 @@ void SpawnObject::SpawnObjectMethod(int i, glm::vec3 position, glm::quat rotatio
     actor->GetTransform().SetLocalPosition(position);
     actor->GetTransform().SetLocalRotation(rotation);
     _animator = actor->GetComponentInChildren<engine::Animator>(true);
-    if (_animator && !animatorControllers.empty() && isPlayer)
+    if (_animator && !animatorControllers.empty() && isPlayer) {
         _animator->SetController(animatorControllers[0]);
+        // The character at a blackboard writes for the quiz that holds the spawner.
+        if (engine::GameObject* holder = GetGameObject()->Parent())
+            if (Quiz* quiz = holder->GetComponent<Quiz>())
+                quiz->SetGirlAnimator(_animator.Get());
+    }
     onSpawn.Invoke();
 }
 

@@ -653,9 +653,22 @@ def play_level_script(path, exe, data):
         # expect: Complete Chapter 2 Level 2   (the last progression event)
         # expect-pref: Coins 2000              (a saved value)
         # expect-file: photos/*.png            (a file in the data folder)
+    and where the player starts from a saved game rather than a fresh one:
+        # given-pref: mode2_UnlockLevel 10     (saved before the game starts)
     """
     with open(path) as f:
         script = f.read()
+    given = [line.partition(":")[2].strip().rpartition(" ") for line in script.splitlines()
+             if line.startswith("# given-pref:")]
+    if given:
+        db = sqlite3.connect(os.path.join(data, "prefs.sqlite3"))
+        try:
+            db.execute("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")
+            db.executemany("INSERT OR REPLACE INTO prefs(key, value) VALUES (?, ?)",
+                           [(key, int(value)) for key, _, value in given])
+            db.commit()
+        finally:
+            db.close()
     run = play(exe, script, data)
     expect(run.returncode == 0, "%s plays to its end" % os.path.basename(path), run)
     checks = 0
