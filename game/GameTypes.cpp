@@ -3,7 +3,9 @@
 #include "engine/EngineTypes.h"
 #include "engine/animation/StateBehaviourTypes.h"
 #include "engine/serialize/Reflect.h"
+#include "game/activities/Assignment.h"
 #include "game/activities/BallScript.h"
+#include "game/activities/CheckAssignment.h"
 #include "game/activities/CollisionDetection.h"
 #include "game/activities/DanceCompetition.h"
 #include "game/activities/DialoguesPanel.h"
@@ -109,6 +111,8 @@ void RegisterGameTypes() {
     RegisterComponent<TalkingPerson, engine::Behaviour>("TalkingPerson");
     RegisterComponent<Quiz, engine::Behaviour>("Quiz");
     RegisterComponent<ScoreCheck, engine::Behaviour>("ScoreCheck");
+    RegisterComponent<Assignment, engine::Behaviour>("Assignment");
+    RegisterComponent<CheckAssignment, engine::Behaviour>("CheckAssignment");
     RegisterComponent<DialoguesPanel, engine::Behaviour>("DialoguesPanel");
     RegisterComponent<TypeDialouge, engine::Behaviour>("TypeDialouge");
     RegisterComponent<Tutorial, engine::Behaviour>("Tutorial");

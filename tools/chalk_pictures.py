@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the blackboard's chalk digits and operators as PNG pictures.
+"""Draws the blackboard's chalk digits and operators, and the check and cross
+marks of the assignments, as PNG pictures.
 
-    python3 tools/chalk_pictures.py [OUTPUT_DIR]   (default content/Pictures/Chalk)
+    python3 tools/chalk_pictures.py [CONTENT_DIR]   (default content/)
+
+writes CONTENT_DIR/Pictures/Chalk/*.png and CONTENT_DIR/Pictures/Marks/*.png.
 
 Each glyph is a few hand-drawn strokes in a unit box, laid down with a round
 brush whose grain comes from a fixed-seed noise, so the pictures are the same
@@ -45,6 +48,12 @@ GLYPHS = {
     "Equals": [[(0.22, 0.4), (0.78, 0.4)], [(0.22, 0.6), (0.78, 0.6)]],
 }
 
+# Pen marks on paper: name, strokes, colour.
+MARKS = {
+    "Check": ([[(0.15, 0.55), (0.4, 0.82), (0.88, 0.18)]], (40, 160, 70)),
+    "Cross": ([[(0.2, 0.22), (0.8, 0.78)], [(0.8, 0.22), (0.2, 0.78)]], (210, 50, 50)),
+}
+
 
 def grain(rng):
     """A noise field: how much chalk sticks at each pixel."""
@@ -77,12 +86,12 @@ def draw(strokes, seed):
     return alpha
 
 
-def png(alpha):
+def png(alpha, colour=(246, 244, 236)):
     rows = bytearray()
     for row in alpha:
         rows.append(0)
         for a in row:
-            rows += bytes((246, 244, 236, int(round(255 * min(1.0, a)))))
+            rows += bytes(colour + (int(round(255 * min(1.0, a))),))
 
     def chunk(kind, data):
         body = kind + data
@@ -93,14 +102,22 @@ def png(alpha):
             + chunk(b"IEND", b""))
 
 
+def write(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name + ".png"), "wb") as f:
+        f.write(data)
+
+
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "content", "Pictures", "Chalk")
-    os.makedirs(out, exist_ok=True)
+    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "content")
+    chalk = os.path.join(content, "Pictures", "Chalk")
+    marks = os.path.join(content, "Pictures", "Marks")
     for index, (name, strokes) in enumerate(sorted(GLYPHS.items())):
-        with open(os.path.join(out, name + ".png"), "wb") as f:
-            f.write(png(draw(strokes, 1000 + index)))
-    print("chalk_pictures: %d pictures in %s" % (len(GLYPHS), os.path.normpath(out)))
+        write(chalk, name, png(draw(strokes, 1000 + index)))
+    for index, (name, (strokes, colour)) in enumerate(sorted(MARKS.items())):
+        write(marks, name, png(draw(strokes, 2000 + index), colour))
+    print("chalk_pictures: %d pictures in %s" % (len(GLYPHS) + len(MARKS), os.path.normpath(content)))
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/activities/AnswerFlash.h"
 #include "game/frontend/SoundController.h"
 #include "game/player/SpawnObject.h"
 
@@ -226,14 +227,7 @@ void Quiz::SetChances() {
 }
 
 engine::Routine Quiz::DelayForIndication(engine::Color color) {
-    engine::Image* flash = indicationPanel.Get();
-    if (!flash)
-        co_return;
-    flash->color = color;
-    flash->GetGameObject()->SetActive(true);
-    co_await engine::WaitForSeconds{1.0f};
-    if (engine::Image* still = indicationPanel.Get())
-        still->GetGameObject()->SetActive(false);
+    return FlashAnswer(indicationPanel, color, {});
 }
 
 void Quiz::EraseAnswer() {
