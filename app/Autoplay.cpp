@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "game/frontend/OnClickEvents.h"
 
 #include <SDL.h>
@@ -151,6 +152,11 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
                 !ParseNumber(step.args[1], x, -1.0, 1.0) || !ParseNumber(step.args[2], y, -1.0, 1.0) ||
                 !ParseSeconds(step.args[3], step.timeout))
                 return bad("pad-stick left|right X Y SECONDS (-1 to 1, 0 to 3600 s)");
+        } else if (v == "slide") {
+            size_t cut = step.text.find_last_of(" \t");
+            if (cut == std::string::npos || !ParseNumber(step.text.substr(cut + 1), step.number, 0.0, 1.0))
+                return bad("slide NAME FRACTION (0 to 1)");
+            step.text.erase(step.text.find_last_not_of(" \t", cut) + 1);
         } else if (v != "action" && v != "quit") {
             return bad("unknown step '" + v + "'");
         }
@@ -259,6 +265,8 @@ bool Autoplay::Run(Step& step, engine::World& world) {
     }
     if (v == "walk-to")
         return WalkTo(step, world, first);
+    if (v == "slide")
+        return Slide(step, world, first);
     if (v == "action") {
         engine::Input::SetButton("Action", true);
         _actionHeld = true;
@@ -337,6 +345,40 @@ bool Autoplay::Click(const Step& step, engine::World& world, bool byPath, bool f
     events.PointerDown(x, y);
     events.PointerUp(x, y);
     engine::Log::Info("autoplay: clicked {}", found->path);
+    return true;
+}
+
+bool Autoplay::Slide(Step& step, engine::World& world, bool first) {
+    constexpr double kSeconds = 0.5;
+    engine::EventSystem& events = engine::EventSystem::Current();
+    const double now = world.GetTime().time;
+    if (first) {
+        engine::GameObject* shown = AnyShown(world, step.text);
+        engine::Slider* slider = shown ? shown->GetComponent<engine::Slider>() : nullptr;
+        auto* rect = shown ? shown->GetComponent<engine::RectTransform>() : nullptr;
+        if (!slider || !rect || !slider->IsInteractable())
+            return Fail(step, "no such slider is shown and interactable");
+        _slider = slider;
+        _slideRect = rect->GetScreenRect();
+        _since = now;
+    }
+    // Along the middle of the bar, left to right, as a finger would.
+    const engine::UiRect& r = _slideRect;
+    const float y = r.y + r.height / 2;
+    auto at = [&](double fraction) { return r.x + float(fraction) * r.width; };
+    if (first) {
+        events.PointerDown(at(0.0), y);
+        return false;
+    }
+    const double done = std::min(1.0, (now - _since) / kSeconds);
+    // The slider may go away under the finger (its value made it unneeded).
+    if (done < 1.0 && _slider) {
+        events.PointerMove(at(step.number * done), y);
+        return false;
+    }
+    events.PointerUp(at(step.number * done), y);
+    engine::Log::Info("autoplay: slid {} to {}", step.text, _slider ? _slider->Value() : step.number * done);
+    _slider = {};
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/UiRect.h"
 
 #include <filesystem>
 #include <optional>
@@ -10,8 +12,9 @@
 typedef struct _SDL_Joystick SDL_Joystick;
 
 namespace engine {
+class Slider;
 class World;
-}
+} // namespace engine
 
 namespace app {
 
@@ -33,6 +36,8 @@ namespace app {
 //                                (a cursor arriving in a zone)
 //   walk-to NAME TIMEOUT         steer the stick toward the shown object of that
 //                                name until the player stands within a metre of it
+//   slide NAME FRACTION          drag the shown slider of that name from its start
+//                                to that fraction of its length, over half a second
 //   action                       press the action button for one frame
 //   key NAME                     press and release a key (SDL's key names:
 //                                Down, Return, Escape, Tab, F11, ...); needs a window
@@ -78,11 +83,15 @@ private:
     bool Pad(Step& step, bool first);
     bool PadStick(Step& step, bool first, double now);
     bool WindowEvent(Step& step);
+    bool Slide(Step& step, engine::World& world, bool first);
 
     std::vector<Step> _steps;
     size_t _next = 0;
     bool _started = false; // the current step has begun
     double _until = 0.0;
+    double _since = 0.0;
+    engine::Ref<engine::Slider> _slider; // the one a slide step drags
+    engine::UiRect _slideRect;
     size_t _logMark = 0;
     std::string _heldAxis;
     bool _actionHeld = false;

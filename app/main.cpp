@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/CameraFeed.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/Window.h"
@@ -275,6 +276,7 @@ int main(int argc, char** argv) {
     if (locked == engine::DataFolderLock::Result::Unavailable)
         engine::Log::Info("schoolday: the data folder cannot be locked ({})", lockError);
     engine::Prefs::Open(dataDir);
+    engine::CameraFeed::SetPhotoRoot(dataDir);
     engine::Audio::Init(headless);
 
     std::string settingsFile =

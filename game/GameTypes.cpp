@@ -11,10 +11,12 @@
 #include "game/activities/DialoguesPanel.h"
 #include "game/activities/MessageBehaviour.h"
 #include "game/activities/MissDetector.h"
+#include "game/activities/PhotoCapturing.h"
 #include "game/activities/Quiz.h"
 #include "game/activities/ScoreCheck.h"
 #include "game/activities/SportCompetition.h"
 #include "game/activities/SportsMatch.h"
+#include "game/activities/SpyDetector.h"
 #include "game/activities/TalkingPerson.h"
 #include "game/activities/Tutorial.h"
 #include "game/activities/TypeDialouge.h"
@@ -113,6 +115,8 @@ void RegisterGameTypes() {
     RegisterComponent<ScoreCheck, engine::Behaviour>("ScoreCheck");
     RegisterComponent<Assignment, engine::Behaviour>("Assignment");
     RegisterComponent<CheckAssignment, engine::Behaviour>("CheckAssignment");
+    RegisterComponent<PhotoCapturing, engine::Behaviour>("PhotoCapturing");
+    RegisterComponent<SpyDetector, engine::Behaviour>("SpyDetector");
     RegisterComponent<DialoguesPanel, engine::Behaviour>("DialoguesPanel");
     RegisterComponent<TypeDialouge, engine::Behaviour>("TypeDialouge");
     RegisterComponent<Tutorial, engine::Behaviour>("Tutorial");

@@ -1,7 +1,9 @@
 #include "engine/render/RenderScene.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraFeed.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -80,8 +82,8 @@ const std::vector<Ref<MeshRenderer>>& RenderScene::Renderers() {
 Camera* RenderScene::MainCamera() {
     Camera* best = nullptr;
     for (const Ref<Camera>& c : _cameras)
-        if (Camera* cam = c.Get();
-            cam && cam->IsActiveAndEnabled() && (!best || cam->priority >= best->priority))
+        if (Camera* cam = c.Get(); cam && cam->IsActiveAndEnabled() && !cam->GetComponent<CameraFeed>() &&
+                                   (!best || cam->priority >= best->priority))
             best = cam;
     return best;
 }

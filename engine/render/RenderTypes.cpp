@@ -1,6 +1,7 @@
 #include "engine/render/RenderTypes.h"
 
 #include "engine/render/Camera.h"
+#include "engine/render/CameraFeed.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
@@ -24,6 +25,7 @@ void RegisterRenderTypes() {
                                         {"Quad", PrimitiveType::Quad}});
     RegisterComponent<MeshRenderer, Behaviour>("MeshRenderer");
     RegisterComponent<Camera, Behaviour>("Camera");
+    RegisterComponent<CameraFeed, Behaviour>("CameraFeed");
     RegisterComponent<Light, Behaviour>("Light");
     RegisterComponent<Outline, Behaviour>("Outline");
     RegisterComponent<RadarTarget, Behaviour>("RadarTarget");

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/image/Texture.h"
 #include "engine/input/Input.h"
+#include "engine/render/FeedPass.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/ScenePass.h"
 #include "engine/render/TextCache.h"
@@ -30,7 +31,7 @@ Renderer* gInstalled = nullptr;
 Renderer::Renderer()
     : _world(&World::Current()), _textures(std::make_unique<TextureCache>()),
       _texts(std::make_unique<TextCache>()), _scene(std::make_unique<ScenePass>()),
-      _ui(std::make_unique<UiPass>()) {
+      _feeds(std::make_unique<FeedPass>()), _ui(std::make_unique<UiPass>()) {
     _world->AddSystem(FramePhase::Render, [this] { Frame(); });
 }
 
@@ -91,7 +92,8 @@ void Renderer::DrawFrame() {
         Canvas::SetScreenSize(size.x, size.y);
     }
     RenderScene& scene = _world->Service<RenderScene>();
-    _drawCalls = _scene->Draw(scene, scene.MainCamera(), *_textures, size);
+    _drawCalls = _feeds->Draw(*_scene, scene, *_textures);
+    _drawCalls += _scene->Draw(scene, scene.MainCamera(), *_textures, size);
     // The keyboard and controller focus gets a frame around it.
     UiRect focus;
     if (GameObject* focused = _world->Service<EventSystem>().Focused())

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class FeedPass;
 class ScenePass;
 class TextCache;
 class Texture;
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<TextureCache> _textures;
     std::unique_ptr<TextCache> _texts;
     std::unique_ptr<ScenePass> _scene;
+    std::unique_ptr<FeedPass> _feeds; // cameras that draw into pictures
     std::unique_ptr<UiPass> _ui;
     glm::ivec2 _screen{0};
     int _drawCalls = 0;

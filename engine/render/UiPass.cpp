@@ -8,6 +8,7 @@
 #include "engine/serialize/ContentPath.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -141,6 +142,8 @@ int UiPass::Draw(const std::vector<UiDrawItem>& items, const UiRect& focus, cons
             DrawImage(*image, item.screenRect, textures, texts);
         else if (auto* text = dynamic_cast<Text*>(item.graphic))
             DrawText(*text, item.screenRect, texts);
+        else if (auto* raw = dynamic_cast<RawImage*>(item.graphic))
+            DrawRawImage(*raw, item.screenRect, textures, texts);
     }
     Clip({0.0f, 0.0f, float(size.x), float(size.y)});
     if (!focus.Empty())
@@ -155,13 +158,12 @@ int UiPass::Draw(const std::vector<UiDrawItem>& items, const UiRect& focus, cons
     return _calls;
 }
 
-void UiPass::DrawImage(Image& image, const UiRect& rect, TextureCache& textures, TextCache& texts) {
-    if (!image.picture && !image.Sprite().empty())
-        image.picture = textures.Load(image.Sprite());
+unsigned UiPass::PictureTexture(const std::shared_ptr<void>& placed, bool& plain, TextureCache& textures,
+                                TextCache& texts) {
     // Pictures placed here are the renderer's own Texture type.
-    auto picture = std::static_pointer_cast<Texture>(image.picture);
+    auto picture = std::static_pointer_cast<Texture>(placed);
     unsigned texture = 0;
-    bool plain = !picture || picture->Width() == 0 || picture->Height() == 0;
+    plain = !picture || picture->Width() == 0 || picture->Height() == 0;
     if (plain) {
         // A plain colour samples white in a text page, so that it joins the texts' batch.
         texture = texts.IsPage(_batchTexture) ? _batchTexture : texts.FirstPage();
@@ -169,6 +171,20 @@ void UiPass::DrawImage(Image& image, const UiRect& rect, TextureCache& textures,
     }
     if (!plain)
         texture = textures.Bind(picture);
+    return texture;
+}
+
+void UiPass::DrawRawImage(RawImage& image, const UiRect& rect, TextureCache& textures, TextCache& texts) {
+    bool plain = false;
+    const unsigned texture = PictureTexture(image.picture, plain, textures, texts);
+    Quad(rect, plain ? TextCache::WhiteUv() : glm::vec4(0, 0, 1, 1), image.DrawColor(), texture);
+}
+
+void UiPass::DrawImage(Image& image, const UiRect& rect, TextureCache& textures, TextCache& texts) {
+    if (!image.picture && !image.Sprite().empty())
+        image.picture = textures.Load(image.Sprite());
+    bool plain = false;
+    const unsigned texture = PictureTexture(image.picture, plain, textures, texts);
     auto uvOf = [plain](glm::vec4 uv) { return plain ? TextCache::WhiteUv() : uv; };
     Color color = image.DrawColor();
     if (image.imageType != Image::Type::Filled) {

@@ -6,6 +6,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace engine {
 
 class Image;
+class RawImage;
 class Text;
 class TextCache;
 class TextureCache;
@@ -53,6 +55,10 @@ private:
         friend bool operator==(const Scissor&, const Scissor&) = default;
     };
     void DrawImage(Image& image, const UiRect& rect, TextureCache& textures, TextCache& texts);
+    void DrawRawImage(RawImage& image, const UiRect& rect, TextureCache& textures, TextCache& texts);
+    // The GL texture of a placed picture; a white text-page block (plain) without one.
+    unsigned PictureTexture(const std::shared_ptr<void>& picture, bool& plain, TextureCache& textures,
+                            TextCache& texts);
     void DrawText(Text& text, const UiRect& rect, TextCache& texts);
     void DrawFocus(const UiRect& focus, TextCache& texts);
     void DrawToast(const std::string& toast, TextureCache& textures, TextCache& texts);

@@ -8,6 +8,7 @@
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OnScreenJoystick.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/UiSounds.h"
 #include "engine/ui/RectTransform.h"
@@ -50,6 +51,7 @@ void RegisterUiTypes() {
     RegisterComponent<UiSounds, Behaviour>("UiSounds");
     RegisterComponent<Graphic, Behaviour>("Graphic");
     RegisterComponent<Image, Graphic>("Image");
+    RegisterComponent<RawImage, Graphic>("RawImage");
     RegisterComponent<Text, Graphic>("Text");
     RegisterComponent<Selectable, Behaviour>("Selectable");
     RegisterComponent<Button, Selectable>("Button");

@@ -655,6 +655,8 @@ def play_level_script(path, exe, data):
         # expect-file: photos/*.png            (a file in the data folder)
     and where the player starts from a saved game rather than a fresh one:
         # given-pref: mode2_UnlockLevel 10     (saved before the game starts)
+    A script with the line "# window" is played on an offscreen window that
+    draws (a photo needs pictures), the others headless.
     """
     with open(path) as f:
         script = f.read()
@@ -669,7 +671,7 @@ def play_level_script(path, exe, data):
             db.commit()
         finally:
             db.close()
-    run = play(exe, script, data)
+    run = play(exe, script, data, window="# window" in script.splitlines())
     expect(run.returncode == 0, "%s plays to its end" % os.path.basename(path), run)
     checks = 0
     for line in script.splitlines():

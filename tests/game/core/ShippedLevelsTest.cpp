@@ -12,22 +12,23 @@ using ShippedLevelsTest = testing_support::ShippedLevelsFixture;
 } // namespace
 
 TEST_F(ShippedLevelsTest, AWholeLevelUnlocksTheNextAndSavesIt) {
-    // Chapter 3 opens level by level: finishing its first level opens the second.
-    PlayToTheEnd(2, 0);
+    // Chapter 3 opens level by level: finishing the highest one open opens the next.
+    GamePrefs::SetMode2UnlockLevel(2);
+    PlayToTheEnd(2, 1);
     EXPECT_EQ(GamePrefs::CurrentMode(), 2);
-    EXPECT_EQ(GamePrefs::CurrentLevel(), 1);
-    EXPECT_EQ(engine::Prefs::GetInt("mode2_UnlockLevel"), 2);
-    EXPECT_EQ(engine::Prefs::GetInt("currentLevel"), 1);
+    EXPECT_EQ(GamePrefs::CurrentLevel(), 2);
+    EXPECT_EQ(engine::Prefs::GetInt("mode2_UnlockLevel"), 3);
+    EXPECT_EQ(engine::Prefs::GetInt("currentLevel"), 2);
     std::vector<std::string> progression;
     for (const auto& e : analytics->Events())
         if (e.kind == engine::AnalyticsEventKind::Progression)
             progression.push_back(std::string(engine::ToString(e.status)) + " " + e.progression);
     EXPECT_EQ(progression,
-              (std::vector<std::string>{"Start Chapter 3 Level 1", "Complete Chapter 3 Level 1"}));
+              (std::vector<std::string>{"Start Chapter 3 Level 2", "Complete Chapter 3 Level 2"}));
 
     // "Next" goes to the scene of the level just opened.
     ASSERT_TRUE(Click("Next"));
-    EXPECT_EQ(shared->GetNextSceneIndex(), SharedUI::SceneIndexOf(Catalogue(2, 1).levelSceneName));
+    EXPECT_EQ(shared->GetNextSceneIndex(), SharedUI::SceneIndexOf(Catalogue(2, 2).levelSceneName));
 }
 
 TEST_F(ShippedLevelsTest, ALevelContinuesInTheNextSceneAndCompletesThere) {
