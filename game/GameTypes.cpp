@@ -13,6 +13,7 @@
 #include "game/activities/MissDetector.h"
 #include "game/activities/PhotoCapturing.h"
 #include "game/activities/Quiz.h"
+#include "game/activities/QuizDuster.h"
 #include "game/activities/ScoreCheck.h"
 #include "game/activities/SportCompetition.h"
 #include "game/activities/SportsMatch.h"
@@ -112,6 +113,7 @@ void RegisterGameTypes() {
     engine::RegisterStateBehaviour<MessageBehaviour>("MessageBehaviour");
     RegisterComponent<TalkingPerson, engine::Behaviour>("TalkingPerson");
     RegisterComponent<Quiz, engine::Behaviour>("Quiz");
+    RegisterComponent<QuizDuster, engine::Behaviour>("QuizDuster");
     RegisterComponent<ScoreCheck, engine::Behaviour>("ScoreCheck");
     RegisterComponent<Assignment, engine::Behaviour>("Assignment");
     RegisterComponent<CheckAssignment, engine::Behaviour>("CheckAssignment");
