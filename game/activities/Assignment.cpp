@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/activities/AnswerFlash.h"
+#include "game/activities/ResultsPanel.h"
 
 namespace game {
 
@@ -133,13 +134,7 @@ void Assignment::SetNextQuestion() {
 void Assignment::ShowAssignmentCompletePopup() {
     GetGameObject()->SetActive(false);
     EnableAnswerButtons(false);
-    if (engine::Text* text = rightAnswersText.Get()) {
-        text->SetText(std::to_string(_rightAnswersCount));
-        if (engine::GameObject* panel = text->GetGameObject()->Parent())
-            panel->SetActive(true);
-    } else {
-        engine::Log::Error("Assignment '{}' has no results text", GetName());
-    }
+    ShowResultsPanel(rightAnswersText, _rightAnswersCount, "Assignment '" + GetName() + "'");
 }
 
 void Assignment::AssignmentQuestion::Reflect(engine::TypeBuilder<AssignmentQuestion>& t) {

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/activities/AnswerFlash.h"
+#include "game/activities/ResultsPanel.h"
 #include "game/core/GamePlayUIManager.h"
 #include "game/frontend/SharedUI.h"
 
@@ -115,13 +116,7 @@ void CheckAssignment::ShowAssignmentCompletePopup() {
     GetGameObject()->SetActive(false);
     if (engine::Button* button = checkButton.Get())
         button->GetGameObject()->SetActive(false);
-    if (engine::Text* text = rightAnswersCountText.Get()) {
-        text->SetText(std::to_string(_rightAnswersCount));
-        if (engine::GameObject* panel = text->GetGameObject()->Parent())
-            panel->SetActive(true);
-    } else {
-        engine::Log::Error("CheckAssignment '{}' has no results text", GetName());
-    }
+    ShowResultsPanel(rightAnswersCountText, _rightAnswersCount, "CheckAssignment '" + GetName() + "'");
 }
 
 void CheckAssignment::AssignmentQuestion::Reflect(engine::TypeBuilder<AssignmentQuestion>& t) {

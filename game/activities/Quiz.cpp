@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/activities/AnswerFlash.h"
+#include "game/activities/ResultsPanel.h"
 #include "game/frontend/SoundController.h"
 #include "game/player/SpawnObject.h"
 
@@ -249,13 +250,7 @@ void Quiz::SetNextQuestion() {
 void Quiz::ShowQuizCompletePopup() {
     GetGameObject()->SetActive(false);
     EnableAnswerButtons(false);
-    if (engine::Text* text = rightAnswersText.Get()) {
-        text->SetText(std::to_string(_rightAnswersCount));
-        if (engine::GameObject* panel = text->GetGameObject()->Parent())
-            panel->SetActive(true);
-    } else {
-        engine::Log::Error("Quiz '{}' has no results text", GetName());
-    }
+    ShowResultsPanel(rightAnswersText, _rightAnswersCount, "Quiz '" + GetName() + "'");
 }
 
 void Quiz::SetGirlAnimator(engine::Animator* animator) {
