@@ -19,15 +19,6 @@ namespace {
 constexpr int kDressesTab = 0;
 constexpr int kHairsTab = 1;
 
-engine::GameObject* ChildNamedLike(engine::GameObject* parent, const std::string& name) {
-    if (!parent)
-        return nullptr;
-    for (engine::Transform* child : parent->GetTransform().Children())
-        if (child->GetGameObject()->name.find(name) != std::string::npos)
-            return child->GetGameObject();
-    return nullptr;
-}
-
 void SetButtonSprite(engine::Button* button, const std::string& sprite) {
     if (!button)
         return;
@@ -126,7 +117,8 @@ void CharacterSelection::RefreshShowcase() {
 }
 
 bool CharacterSelection::ShowDress(engine::GameObject* dressTemplate) {
-    if (engine::GameObject* made = ChildNamedLike(playerSpawnPoint.Get(), dressTemplate->name)) {
+    if (engine::GameObject* made =
+            PlayerCustomization::ChildMadeFrom(playerSpawnPoint.Get(), dressTemplate->name)) {
         if (player && player->GetGameObject() != made)
             player->GetGameObject()->SetActive(false);
         made->SetActive(true);

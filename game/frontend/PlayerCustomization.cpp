@@ -13,10 +13,7 @@
 
 namespace game {
 
-namespace {
-
-// The first child whose name contains name (made objects carry a suffix).
-engine::GameObject* ChildNamedLike(engine::GameObject* parent, const std::string& name) {
+engine::GameObject* PlayerCustomization::ChildMadeFrom(engine::GameObject* parent, const std::string& name) {
     if (!parent)
         return nullptr;
     for (engine::Transform* child : parent->GetTransform().Children())
@@ -24,8 +21,6 @@ engine::GameObject* ChildNamedLike(engine::GameObject* parent, const std::string
             return child->GetGameObject();
     return nullptr;
 }
-
-} // namespace
 
 void PlayerCustomization::Awake() {
     if (GameManager* manager = GameManager::Instance.Get())
@@ -58,7 +53,7 @@ void PlayerCustomization::Init() {
 
 void PlayerCustomization::ApplyProp(engine::GameObject* itemTemplate, ShopType type) {
     if (type == ShopType::Hairs && itemTemplate) {
-        if (engine::GameObject* made = ChildNamedLike(hairs.Get(), itemTemplate->name)) {
+        if (engine::GameObject* made = ChildMadeFrom(hairs.Get(), itemTemplate->name)) {
             if (engine::GameObject* shown = _tempHairs.Get(); shown && shown != made)
                 shown->SetActive(false);
             made->SetActive(true);

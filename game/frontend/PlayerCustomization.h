@@ -37,6 +37,9 @@ public:
     // Only Hairs changes the look; a player's outline is redrawn either way.
     void ApplyProp(engine::GameObject* itemTemplate, ShopType type);
     static void SetLayerRecursively(engine::GameObject* object, int layer);
+    // The first child of parent whose name contains a template's name (made
+    // objects carry their template's name and a suffix), or null.
+    static engine::GameObject* ChildMadeFrom(engine::GameObject* parent, const std::string& name);
     void HideTempProp(int shopType);
     void PlayAnimation();
     void SetAnimatorController(std::shared_ptr<engine::AnimatorController> controller);

@@ -29,7 +29,9 @@ def level_steps(path):
         if line in ("quit",) or line.startswith("wait 2") and steps and steps[-1].startswith("wait-menu LevelComplete"):
             continue
         steps.append(line)
-    return steps + ["wait 2", "click-path LevelComplete/Home", "wait-menu MainMenu 30"]
+    # Home opens the full-screen promotion first; closing it goes on to the menu.
+    return steps + ["wait 2", "click-path LevelComplete/Home", "wait-menu InterstitialCP 5", "click CloseCP",
+                    "wait-menu MainMenu 30"]
 
 
 def unlock_chapter3(levels):
