@@ -1,12 +1,18 @@
 // The cost of one physics step: 50 dynamic boxes and spheres falling into a
 // pile on a ground, 20 trigger volumes and 10 character controllers walking
-// in circles through them (moved each step from FixedUpdate).
+// in circles through them (moved each step from FixedUpdate). And the ball
+// match: the game's ball kicked at a goal trigger past a keeper every 1.2 s,
+// with a crowd of 20 figures playing their idle clip.
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/serialize/Instantiate.h"
+#include "engine/serialize/Resources.h"
+#include "game/GameTypes.h"
+#include "game/activities/BallScript.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -82,6 +88,78 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["trigger_calls_per_step"] = double(gTriggerCalls) / steps;
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+long gGoals = 0;
+
+struct GoalCounter : Behaviour {
+    void OnTriggerEnter(Collider&) override { ++gGoals; }
+};
+
+// Puts the ball back and kicks it every 60 steps, to alternate sides.
+struct Kicker : Behaviour {
+    Ref<game::BallScript> ball;
+    int steps = 0, kicks = 0;
+    void FixedUpdate() override {
+        if (steps++ % 60 != 0 || !ball)
+            return;
+        ball->Reset({0, 0.11f, 0});
+        ball->SetDirection(++kicks % 2 ? 1.6f : -1.6f);
+        ball->Throw();
+    }
+};
+
+GameObject* Figure(const char* prefab, glm::vec3 at, float yaw) {
+    GameObject* go = Instantiate(Resources::LoadPrefab(prefab).Get());
+    go->GetTransform().SetPosition(at);
+    go->GetTransform().SetEulerAngles({0, yaw, 0});
+    return go;
+}
+
+void BuildMatch() {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->GetTransform().SetPosition({0, -0.5f, 5});
+    ground->AddComponent<BoxCollider>()->size = {40, 1, 40};
+    GameObject* goal = GameObject::Create("Goal");
+    goal->SetTag("Goal");
+    goal->GetTransform().SetPosition({0, 1.2f, 10.55f});
+    auto* mouth = goal->AddComponent<BoxCollider>();
+    mouth->size = {3.85f, 2.3f, 0.9f};
+    mouth->isTrigger = true;
+    goal->AddComponent<GoalCounter>();
+    GameObject* net = GameObject::Create("Net");
+    net->GetTransform().SetPosition({0, 1.2f, 11.2f});
+    net->AddComponent<BoxCollider>()->size = {4.2f, 2.5f, 0.05f};
+    GameObject* keeper = Figure("Prefabs/Actors/Actor3", {0, 0, 9.75f}, 180);
+    keeper->SetTag("GoalKeeper");
+    auto* body = keeper->AddComponent<BoxCollider>();
+    body->size = {1.1f, 2.2f, 0.35f};
+    body->center = {0, 1.1f, 0};
+    for (int i = 0; i < 20; ++i)
+        Figure(i % 2 ? "Prefabs/Actors/Actor1" : "Prefabs/Actors/Actor2",
+               {i < 10 ? -4.6f : 4.6f, 0, 1.0f + float(i % 10) * 0.9f}, i < 10 ? 90.0f : -90.0f);
+    GameObject* ball = Instantiate(Resources::LoadPrefab("Prefabs/Items/MatchBall").Get());
+    GameObject* kicker = GameObject::Create("Kicker");
+    kicker->AddComponent<Kicker>()->ball = ball->GetComponent<game::BallScript>();
+}
+
+void BM_MatchStep(benchmark::State& state) {
+    game::RegisterGameTypes();
+    World world;
+    Resources::SetContentRoot(SCHOOLDAY_CONTENT_DIR);
+    Resources::Install(world);
+    BuildMatch();
+    for (int i = 0; i < 10; ++i)
+        world.Step(0.02);
+    gGoals = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        world.Step(0.02); // one physics step and one frame of the figures
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    auto steps = double(state.iterations());
+    state.counters["ms_per_step"] = ms / steps;
+    state.counters["goal_entries_per_100_steps"] = 100.0 * double(gGoals) / steps;
+}
+BENCHMARK(BM_MatchStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
