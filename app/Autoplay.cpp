@@ -534,7 +534,7 @@ bool Autoplay::WindowEvent(Step& step) {
         e.window.event = Uint8(it->second);
         if (engine::Renderer* renderer = engine::Renderer::Installed())
             if (engine::Window* window = renderer->GetWindow())
-                e.window.windowID = SDL_GetWindowID(window->Handle());
+                e.window.windowID = window->Id();
     }
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return Fail(step, "window events need a window (run without --headless)");

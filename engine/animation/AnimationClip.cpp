@@ -1,12 +1,14 @@
 #include "engine/animation/AnimationClip.h"
 
 #include "engine/core/Transform.h"
+#include "engine/serialize/Reflect.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {

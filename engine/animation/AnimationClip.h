@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/animation/AnimationEvent.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/Color.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +9,9 @@
 #include <vector>
 
 namespace engine {
+
+template <class T>
+class TypeBuilder;
 
 // Which value of an animated object a track drives.
 enum class ClipProperty : uint8_t {

@@ -1,6 +1,9 @@
 #include "engine/animation/AnimationEvent.h"
 
+#include "engine/serialize/Reflect.h"
+
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/core/Value.h"
-#include "engine/serialize/Reflect.h"
 
 #include <string>
 
 namespace engine {
+
+template <class T>
+class TypeBuilder;
 
 // Calls `method` by name on the animated object's components when playback
 // passes `time`, with an optional value ("int", "float", "string" or "bool").

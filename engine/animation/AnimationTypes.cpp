@@ -6,6 +6,7 @@
 #include "engine/animation/CarryLayerWeight.h"
 #include "engine/animation/GroundSpeedParameter.h"
 #include "engine/animation/HumanBodyBones.h"
+#include "engine/serialize/Reflect.h"
 
 namespace engine {
 

@@ -1,8 +1,10 @@
 #include "engine/animation/AnimatorController.h"
 
 #include "engine/animation/StateBehaviourTypes.h"
+#include "engine/serialize/Reflect.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 #include <set>
 
 namespace engine {

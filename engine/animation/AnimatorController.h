@@ -2,7 +2,7 @@
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimationEvent.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/serialize/Asset.h"
 
 #include <memory>
 #include <string>
@@ -10,6 +10,9 @@
 #include <vector>
 
 namespace engine {
+
+template <class T>
+class TypeBuilder;
 
 class StateMachineBehaviour;
 struct StateBehaviourType;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
 
 #include <glm/vec3.hpp>
 #include <string>
 
 namespace engine {
+
+template <class T>
+class TypeBuilder;
 
 class Animator;
 

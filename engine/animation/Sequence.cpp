@@ -1,5 +1,7 @@
 #include "engine/animation/Sequence.h"
 
+#include "engine/serialize/Reflect.h"
+
 #include <cmath>
 #include <fmt/format.h>
 

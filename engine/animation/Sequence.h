@@ -1,11 +1,12 @@
 #pragma once
 
-#include "engine/serialize/Reflect.h"
-
 #include <string>
 #include <vector>
 
 namespace engine {
+
+template <class T>
+class TypeBuilder;
 
 // A stretch of a track's time: while it runs an activation track shows its
 // object; when it begins an animation track plays `state` on its object.

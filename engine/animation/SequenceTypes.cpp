@@ -2,6 +2,7 @@
 
 #include "engine/animation/Sequence.h"
 #include "engine/animation/SequenceDirector.h"
+#include "engine/serialize/Reflect.h"
 
 namespace engine {
 

@@ -5,6 +5,7 @@
 #include "engine/serialize/ContentPath.h"
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>

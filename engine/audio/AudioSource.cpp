@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/serialize/Reflect.h"
 
 #include <algorithm>
 #include <cmath>

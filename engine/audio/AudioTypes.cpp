@@ -3,6 +3,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Footsteps.h"
+#include "engine/serialize/Reflect.h"
 
 namespace engine {
 

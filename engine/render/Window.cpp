@@ -39,6 +39,10 @@ bool StartVideo() {
     return true;
 }
 
+SDL_Window* Sdl(void* window) {
+    return static_cast<SDL_Window*>(window);
+}
+
 } // namespace
 
 std::unique_ptr<Window> Window::Open(const Options& options) {
@@ -70,7 +74,7 @@ std::unique_ptr<Window> Window::Open(const Options& options) {
 }
 
 bool Window::SetFullscreen(bool fullscreen) {
-    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (SDL_SetWindowFullscreen(Sdl(_window), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Error("Window: cannot {} fullscreen: {}", fullscreen ? "go" : "leave", SDL_GetError());
         return false;
     }
@@ -79,7 +83,7 @@ bool Window::SetFullscreen(bool fullscreen) {
 }
 
 bool Window::IsFullscreen() const {
-    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return (SDL_GetWindowFlags(Sdl(_window)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 bool Window::SetVsync(bool vsync) {
@@ -102,14 +106,14 @@ bool Window::SetIcon(const std::string& pictureFile) {
         Log::Error("Window: cannot use {} as the icon: {}", pictureFile, SDL_GetError());
         return false;
     }
-    SDL_SetWindowIcon(_window, icon);
+    SDL_SetWindowIcon(Sdl(_window), icon);
     SDL_FreeSurface(icon);
     return true;
 }
 
 glm::ivec2 Window::WindowSize() const {
     int w = 0, h = 0;
-    SDL_GetWindowSize(_window, &w, &h);
+    SDL_GetWindowSize(Sdl(_window), &w, &h);
     return {w, h};
 }
 
@@ -118,12 +122,12 @@ bool Window::CreateContext(bool gles) {
                         gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
-    _context = SDL_GL_CreateContext(_window);
+    _context = SDL_GL_CreateContext(Sdl(_window));
     if (!_context) {
         Log::Error("Window: no {} context: {}", gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core", SDL_GetError());
         return false;
     }
-    SDL_GL_MakeCurrent(_window, _context);
+    SDL_GL_MakeCurrent(Sdl(_window), _context);
     _gles = !epoxy_is_desktop_gl();
     auto text = [](GLenum name) {
         const GLubyte* s = glGetString(name);
@@ -146,17 +150,21 @@ Window::~Window() {
     if (_context)
         SDL_GL_DeleteContext(_context);
     if (_window)
-        SDL_DestroyWindow(_window);
+        SDL_DestroyWindow(Sdl(_window));
 }
 
 glm::ivec2 Window::Size() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(_window, &w, &h);
+    SDL_GL_GetDrawableSize(Sdl(_window), &w, &h);
     return {w, h};
 }
 
 void Window::SetSize(int width, int height) {
-    SDL_SetWindowSize(_window, width, height);
+    SDL_SetWindowSize(Sdl(_window), width, height);
+}
+
+uint32_t Window::Id() const {
+    return SDL_GetWindowID(Sdl(_window));
 }
 
 void Window::Swap() {
@@ -168,7 +176,7 @@ void Window::Swap() {
     }();
     if (offscreen)
         glFinish();
-    SDL_GL_SwapWindow(_window);
+    SDL_GL_SwapWindow(Sdl(_window));
 }
 
 } // namespace engine

@@ -5,8 +5,6 @@
 #include <memory>
 #include <string>
 
-struct SDL_Window;
-
 namespace engine {
 
 // The game's SDL window with its OpenGL context (3.3 core, or OpenGL ES 3.0
@@ -50,7 +48,8 @@ public:
     glm::ivec2 WindowSize() const;
 
     void Swap();
-    SDL_Window* Handle() const { return _window; }
+    // The window's id in the window events it sends.
+    uint32_t Id() const;
     // Whether the window of this serial number is still open; serials are never reused.
     uint64_t Serial() const { return _serial; }
     static bool IsOpen(uint64_t serial);
@@ -61,7 +60,8 @@ private:
     Window() = default;
     bool CreateContext(bool gles);
 
-    SDL_Window* _window = nullptr;
+    // The SDL window and its GL context, kept opaque so that SDL stays inside render.
+    void* _window = nullptr;
     void* _context = nullptr;
     bool _gles = false;
     uint64_t _serial = 0;

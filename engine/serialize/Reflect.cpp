@@ -1,6 +1,8 @@
 #include "engine/serialize/Reflect.h"
-
 #include "engine/serialize/Resources.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -65,12 +67,39 @@ void ReadFloats(V& out, const Json& j, LoadContext& ctx, const char* what) {
     for (int i = 0; i < N; ++i) {
         if (!j[size_t(i)].is_number())
             Expected(what, j, ctx);
-        LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+        LoadContext::Scope s(ctx, IndexPlace(size_t(i)));
         out[i] = FiniteFloat(j[size_t(i)], ctx);
     }
 }
 
 } // namespace
+
+std::string RefPath(const Json& j) {
+    return j.is_string() ? j.get<std::string>() : "";
+}
+
+bool ReadAssetPath(std::string& path, const Json& j, LoadContext& ctx) {
+    if (j.is_null())
+        return false;
+    if (!j.is_string())
+        ctx.Fail("expected an asset path");
+    path = j.get<std::string>();
+    return true;
+}
+
+size_t ArrayLength(const Json& j, LoadContext& ctx) {
+    if (!j.is_array())
+        ctx.Fail("expected an array");
+    return j.size();
+}
+
+const Json& ArrayElement(const Json& j, size_t i) {
+    return j[i];
+}
+
+std::string IndexPlace(size_t i) {
+    return fmt::format("[{}]", i);
+}
 
 void Read(bool& out, const Json& j, LoadContext& ctx) {
     if (!j.is_boolean())

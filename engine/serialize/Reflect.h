@@ -21,7 +21,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -57,6 +58,18 @@ void ReadEnum(int& out, std::type_index type, const Json& j, LoadContext& ctx);
 void ReadObjectPath(const Json& j, LoadContext& ctx, std::function<void(GameObject*)> set);
 std::shared_ptr<void> LoadData(const std::string& path, std::type_index type, LoadContext& ctx);
 
+// The JSON-touching halves of the templates below, so that this header needs
+// only the JSON forward declarations.
+// A reference's path as written ("" when it is not a string).
+std::string RefPath(const Json& j);
+// An asset reference's path; false for null. Fails on anything but a string.
+bool ReadAssetPath(std::string& path, const Json& j, LoadContext& ctx);
+// The length of an array; fails on anything else.
+size_t ArrayLength(const Json& j, LoadContext& ctx);
+const Json& ArrayElement(const Json& j, size_t i);
+// "[3]": the place of an element in an error.
+std::string IndexPlace(size_t i);
+
 template <class E>
 requires std::is_enum_v<E>
 void Read(E& out, const Json& j, LoadContext& ctx) {
@@ -68,7 +81,7 @@ void Read(E& out, const Json& j, LoadContext& ctx) {
 template <class T>
 requires std::is_base_of_v<Component, T>
 void Read(Ref<T>& out, const Json& j, LoadContext& ctx) {
-    ReadObjectPath(j, ctx, [&out, &ctx, path = j.is_string() ? j.get<std::string>() : ""](GameObject* go) {
+    ReadObjectPath(j, ctx, [&out, &ctx, path = RefPath(j)](GameObject* go) {
         T* c = go ? go->GetComponent<T>() : nullptr;
         if (go && !c)
             ctx.Fail("'" + path + "' has no component of the referenced type");
@@ -78,13 +91,10 @@ void Read(Ref<T>& out, const Json& j, LoadContext& ctx) {
 
 template <class T>
 void Read(AssetRef<T>& out, const Json& j, LoadContext& ctx) {
-    if (j.is_null()) {
+    if (!ReadAssetPath(out.path, j, ctx)) {
         out = {};
         return;
     }
-    if (!j.is_string())
-        ctx.Fail("expected an asset path");
-    out.path = j.get<std::string>();
     out.asset = std::static_pointer_cast<T>(LoadData(out.path, typeid(T), ctx));
 }
 
@@ -96,14 +106,13 @@ void Read(T& out, const Json& j, LoadContext& ctx);
 
 template <class T>
 void Read(std::vector<T>& out, const Json& j, LoadContext& ctx) {
-    if (!j.is_array())
-        ctx.Fail("expected an array");
+    size_t n = ArrayLength(j, ctx);
     // Elements are read in place so that deferred references can point at them.
     out.clear();
-    out.resize(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
-        LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
-        Read(out[i], j[i], ctx);
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        LoadContext::Scope s(ctx, IndexPlace(i));
+        Read(out[i], ArrayElement(j, i), ctx);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/thirdperson/ActionPrompt.h"
 #include "engine/thirdperson/ThirdPersonController.h"
 

@@ -2,12 +2,16 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/BoundEvent.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 
 #include <string>
 #include <vector>
 
 namespace engine {
+
+template <class T>
+class TypeBuilder;
 
 class Collider;
 class GameObject;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/serialize/Reflect.h"
 
 #include <algorithm>
 #include <glm/common.hpp>

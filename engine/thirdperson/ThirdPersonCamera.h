@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/Ref.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -9,6 +9,9 @@
 #include <vector>
 
 namespace engine {
+
+template <class T>
+class TypeBuilder;
 
 // Follows a target from behind at an orbit that the camera pad turns, framed
 // by named states ("Default", "Selfie", ...) and blended smoothly between

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/thirdperson/ThirdPersonCamera.h"
 
 #include <cmath>

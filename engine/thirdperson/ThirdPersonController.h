@@ -1,12 +1,15 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/Ref.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace engine {
+
+template <class T>
+class TypeBuilder;
 
 class ThirdPersonCamera;
 

@@ -1,5 +1,6 @@
 #include "engine/thirdperson/ThirdPersonTypes.h"
 
+#include "engine/serialize/Reflect.h"
 #include "engine/thirdperson/ActionTrigger.h"
 #include "engine/thirdperson/ThirdPersonCamera.h"
 #include "engine/thirdperson/ThirdPersonController.h"

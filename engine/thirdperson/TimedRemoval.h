@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
 
 namespace engine {
+
+template <class T>
+class TypeBuilder;
 
 // Removes its object `seconds` of game time after it is enabled: destroys it,
 // or hides it. Disabling it before then calls the removal off.

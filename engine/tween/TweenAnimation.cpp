@@ -4,6 +4,9 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cstdint>
+// tweeny's headers need <cstdint> first
+#include <tweeny/tweeny.h>
 
 namespace engine {
 namespace {
@@ -13,6 +16,14 @@ constexpr double kEndTolerance = 1e-6;
 constexpr uint32_t kCurveUnits = 1000000;
 } // namespace
 
+struct TweenAnimation::Curve {
+    tweeny::tween<float> tween;
+};
+
+TweenAnimation::TweenAnimation() = default;
+TweenAnimation::TweenAnimation(const TweenAnimation& other) : Behaviour(other) {}
+TweenAnimation::~TweenAnimation() = default;
+
 void TweenAnimation::Setup(float from, float to, float seconds, std::function<void(float)> onStep,
                            uint64_t frame) {
     _from = from;
@@ -21,7 +32,8 @@ void TweenAnimation::Setup(float from, float to, float seconds, std::function<vo
     _duration = std::max(seconds, 0.0f);
     _onStep = std::move(onStep);
     _startFrame = frame;
-    _curve = tweeny::from(from).to(to).during(kCurveUnits).via(tweeny::easing::quadraticOut);
+    _curve = std::make_unique<Curve>(
+        Curve{tweeny::from(from).to(to).during(kCurveUnits).via(tweeny::easing::quadraticOut)});
     _setUp = true;
 }
 
@@ -41,7 +53,7 @@ void TweenAnimation::Advance(float dt, uint64_t frame) {
     if (running + kEndTolerance < 0.0)
         return;
     bool done = running + kEndTolerance >= _duration;
-    _value = done ? _to : _curve.seek(float(std::clamp(running / _duration, 0.0, 1.0)));
+    _value = done ? _to : _curve->tween.seek(float(std::clamp(running / _duration, 0.0, 1.0)));
     if (_onStep)
         _onStep(_value);
     if (done && IsAlive() && !_finished)

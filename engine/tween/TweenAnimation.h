@@ -3,10 +3,8 @@
 #include "engine/core/Behaviour.h"
 
 #include <cstdint>
-// tweeny's headers need <cstdint> first
-#include <tweeny/tweeny.h>
-
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -21,8 +19,9 @@ class TweenHandle;
 // Instantiate) does not run: it removes itself.
 class TweenAnimation : public Behaviour {
 public:
-    TweenAnimation() = default;
-    TweenAnimation(const TweenAnimation& other) : Behaviour(other) {}
+    TweenAnimation();
+    TweenAnimation(const TweenAnimation& other);
+    ~TweenAnimation() override;
 
     float From() const { return _from; }
     float To() const { return _to; }
@@ -43,7 +42,9 @@ private:
     void Setup(float from, float to, float seconds, std::function<void(float)> onStep, uint64_t frame);
     void Complete();
 
-    tweeny::tween<float> _curve;
+    // The eased curve (tweeny, kept out of this header).
+    struct Curve;
+    std::unique_ptr<Curve> _curve;
     float _from = 0.0f;
     float _to = 0.0f;
     float _duration = 0.0f;

@@ -3,6 +3,7 @@
 #include "engine/serialize/Reflect.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {

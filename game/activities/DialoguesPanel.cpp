@@ -1,6 +1,7 @@
 #include "game/activities/DialoguesPanel.h"
 
 #include "engine/core/Log.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/ui/Button.h"
 #include "game/activities/TypeDialouge.h"
 

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/Ref.h"
 
 #include <functional>
 #include <string>
 
 namespace engine {
 class Button;
+}
+
+namespace engine {
+template <class T>
+class TypeBuilder;
 }
 
 namespace game {

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/serialize/Reflect.h"
 #include "game/activities/DialoguesPanel.h"
 #include "game/core/Controls.h"
 #include "game/core/GamePlayManager.h"

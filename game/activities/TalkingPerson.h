@@ -2,11 +2,17 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/BoundEvent.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "game/activities/Dialogue.h"
 
 #include <glm/vec3.hpp>
 #include <vector>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/serialize/Reflect.h"
 #include "game/core/Controls.h"
 #include "game/core/GamePlayUIManager.h"
 #include "game/core/GamePrefs.h"

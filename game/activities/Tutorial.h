@@ -1,7 +1,13 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

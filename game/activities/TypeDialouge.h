@@ -2,7 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/BoundEvent.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/Ref.h"
 
 #include <string>
 
@@ -10,6 +10,11 @@ namespace engine {
 class Image;
 class Text;
 } // namespace engine
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/Ref.h"
 
 #include <functional>
 #include <memory>
@@ -14,6 +14,11 @@ class RewardedAd;
 class RewardedInterstitialAd;
 class World;
 } // namespace engine
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

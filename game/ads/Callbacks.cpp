@@ -1,6 +1,7 @@
 #include "game/ads/Callbacks.h"
 
 #include "engine/core/Scene.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/services/Analytics.h"
 #include "game/core/GamePrefs.h"
 

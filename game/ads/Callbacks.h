@@ -1,11 +1,15 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
 #include "game/ads/RewardEvent.h"
 
 #include <optional>
 #include <string>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "game/ads/RewardedAdsController.h"
 
 #include "engine/core/Scene.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/ui/Toast.h"
 #include "game/ads/AdmobManager.h"
 

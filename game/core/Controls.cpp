@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/thirdperson/ActionPrompt.h"
 #include "engine/thirdperson/ActionTrigger.h"
 #include "engine/ui/Button.h"

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "game/core/ActionType.h"
 
 #include <string>
@@ -11,6 +12,11 @@ namespace engine {
 class ActionTrigger;
 class Text;
 } // namespace engine
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

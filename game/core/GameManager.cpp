@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/serialize/Reflect.h"
 #include "game/core/GamePrefs.h"
 
 namespace game {

@@ -1,11 +1,18 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/serialize/Asset.h"
 #include "game/core/PickableItemsInventory.h"
 #include "game/frontend/ShopsInventory.h"
 
 #include <string>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/serialize/Instantiate.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/serialize/Resources.h"
 #include "engine/services/Analytics.h"
 #include "game/core/Controls.h"

@@ -1,13 +1,21 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/serialize/Asset.h"
 #include "engine/services/AnalyticsEvent.h"
 #include "engine/thirdperson/ThirdPersonCamera.h"
 #include "game/economy/GamePlayStoreInventory.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RadarArrows.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Utf8.h"
 #include "game/activities/DialoguesPanel.h"

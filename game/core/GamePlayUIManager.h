@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "game/core/Controls.h"
 #include "game/frontend/AllMenus.h"
 
@@ -10,6 +11,11 @@
 
 namespace engine {
 class Text;
+}
+
+namespace engine {
+template <class T>
+class TypeBuilder;
 }
 
 namespace game {

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/serialize/Reflect.h"
 #include "game/core/Controls.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePlayManager.h"

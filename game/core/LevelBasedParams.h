@@ -1,10 +1,17 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/BoundEvent.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 
 #include <string>
 #include <vector>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "game/core/MissionObjectives.h"
 
+#include "engine/serialize/Reflect.h"
+
 namespace game {
 
 void MissionObjectives::Level::Reflect(engine::TypeBuilder<Level>& t) {
@@ -12,6 +14,8 @@ void MissionObjectives::Mode::Reflect(engine::TypeBuilder<Mode>& t) {
     t.Field("modeName", &Mode::modeName).Field("levels", &Mode::levels);
 }
 
-void MissionObjectives::Reflect(engine::TypeBuilder<MissionObjectives>& t) { t.Field("modes", &MissionObjectives::modes); }
+void MissionObjectives::Reflect(engine::TypeBuilder<MissionObjectives>& t) {
+    t.Field("modes", &MissionObjectives::modes);
+}
 
 } // namespace game

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "engine/serialize/Reflect.h"
-
 #include <string>
 #include <vector>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

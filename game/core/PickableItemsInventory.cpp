@@ -1,5 +1,7 @@
 #include "game/core/PickableItemsInventory.h"
 
+#include "engine/serialize/Reflect.h"
+
 namespace game {
 
 void PickableItemsInventory::PickableItem::Reflect(engine::TypeBuilder<PickableItem>& t) {

@@ -1,9 +1,14 @@
 #pragma once
 
-#include "engine/serialize/Reflect.h"
+#include "engine/serialize/Asset.h"
 
 #include <string>
 #include <vector>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

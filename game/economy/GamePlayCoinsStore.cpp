@@ -1,6 +1,7 @@
 #include "game/economy/GamePlayCoinsStore.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdmobManager.h"

@@ -1,5 +1,7 @@
 #include "game/economy/GamePlayStoreInventory.h"
 
+#include "engine/serialize/Reflect.h"
+
 namespace game {
 
 void GamePlayStoreInventory::Reflect(engine::TypeBuilder<GamePlayStoreInventory>& t) {

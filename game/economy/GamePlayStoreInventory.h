@@ -1,9 +1,13 @@
 #pragma once
 
-#include "engine/serialize/Reflect.h"
 #include "game/economy/Product.h"
 
 #include <vector>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

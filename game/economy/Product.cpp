@@ -1,5 +1,7 @@
 #include "game/economy/Product.h"
 
+#include "engine/serialize/Reflect.h"
+
 namespace game {
 
 void Product::Reflect(engine::TypeBuilder<Product>& t) {

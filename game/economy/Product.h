@@ -1,8 +1,11 @@
 #pragma once
 
-#include "engine/serialize/Reflect.h"
-
 #include <string>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

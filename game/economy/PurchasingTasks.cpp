@@ -1,5 +1,6 @@
 #include "game/economy/PurchasingTasks.h"
 
+#include "engine/serialize/Reflect.h"
 #include "game/core/GamePrefs.h"
 #include "game/frontend/SharedUI.h"
 

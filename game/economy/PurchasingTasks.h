@@ -2,11 +2,15 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/BoundEvent.h"
-#include "engine/serialize/Reflect.h"
 #include "game/economy/StoreType.h"
 
 #include <string>
 #include <vector>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "game/frontend/AllMenus.h"
 
+#include "engine/serialize/Reflect.h"
+
 namespace game {
 
 void AllMenus::Reflect(engine::TypeBuilder<AllMenus>& t) {

@@ -1,5 +1,6 @@
 #include "game/frontend/BGSound.h"
 
+#include "engine/serialize/Reflect.h"
 #include "game/frontend/SoundController.h"
 
 namespace game {

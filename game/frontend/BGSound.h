@@ -2,7 +2,12 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

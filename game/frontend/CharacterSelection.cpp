@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/serialize/Instantiate.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/thirdperson/ThirdPersonController.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/serialize/Asset.h"
 #include "game/frontend/ShopsInventory.h"
 
 #include <memory>
@@ -12,6 +14,11 @@ class AnimatorController;
 class Button;
 class RectTransform;
 } // namespace engine
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

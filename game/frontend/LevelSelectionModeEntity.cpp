@@ -1,5 +1,7 @@
 #include "game/frontend/LevelSelectionModeEntity.h"
 
+#include "engine/serialize/Reflect.h"
+
 namespace game {
 
 void LevelSelectionModeEntity::Reflect(engine::TypeBuilder<LevelSelectionModeEntity>& t) {

@@ -1,6 +1,7 @@
 #include "game/frontend/LevelSelectionScript.h"
 
 #include "engine/core/Log.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

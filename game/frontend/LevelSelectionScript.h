@@ -1,10 +1,14 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
 #include "game/frontend/LevelSelectionModeEntity.h"
 
 #include <string>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "game/frontend/MenusManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/serialize/Reflect.h"
 #include "game/core/GamePrefs.h"
 #include "game/frontend/SharedUI.h"
 #include "game/frontend/SoundController.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Outline.h"
+#include "engine/serialize/Reflect.h"
 
 namespace game {
 

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

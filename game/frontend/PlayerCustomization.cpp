@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/serialize/Instantiate.h"
+#include "engine/serialize/Reflect.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePrefs.h"
 #include "game/frontend/OutlinerController.h"

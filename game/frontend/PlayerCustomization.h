@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "game/frontend/ShopType.h"
 
 #include <memory>
@@ -12,6 +13,11 @@ namespace engine {
 class Animator;
 class AnimatorController;
 } // namespace engine
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/services/Device.h"
 #include "game/frontend/SoundController.h"
 

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/services/Device.h"
 #include "engine/ui/Text.h"
 #include "game/core/GamePlayUIManager.h"

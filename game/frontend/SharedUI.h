@@ -1,12 +1,19 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/serialize/Asset.h"
 #include "game/core/MissionObjectives.h"
 #include "game/frontend/AllMenus.h"
 
 #include <string>
 #include <vector>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

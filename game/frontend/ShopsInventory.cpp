@@ -1,5 +1,7 @@
 #include "game/frontend/ShopsInventory.h"
 
+#include "engine/serialize/Reflect.h"
+
 namespace game {
 
 engine::GameObject* ShopsInventory::GetElementTemplate(int index) const {

@@ -1,10 +1,16 @@
 #pragma once
 
-#include "engine/serialize/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/serialize/Asset.h"
 #include "game/frontend/ShopType.h"
 
 #include <string>
 #include <vector>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "game/frontend/SoundController.h"
 
 #include "engine/core/Scene.h"
+#include "engine/serialize/Reflect.h"
 #include "game/core/GamePrefs.h"
 
 namespace game {

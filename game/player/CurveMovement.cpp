@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/serialize/Reflect.h"
 #include "game/core/GamePlayManager.h"
 #include "game/core/LevelBasedParams.h"
 #include "game/effects/AnimationEventTrigger.h"

@@ -2,11 +2,19 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BoundEvent.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/serialize/Asset.h"
 #include "game/player/FollowingType.h"
 
 #include <glm/vec3.hpp>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "game/player/IKPoints.h"
 
+#include "engine/serialize/Reflect.h"
+
 namespace game {
 
 void IKPoints::Reflect(engine::TypeBuilder<IKPoints>& t) {

@@ -2,7 +2,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "engine/serialize/Reflect.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "game/player/PlayGround.h"
 
 #include "engine/core/Log.h"
+#include "engine/serialize/Reflect.h"
 
 namespace game {
 

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/serialize/Reflect.h"
 
 #include <string>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -3,6 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/serialize/Reflect.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/SoundController.h"
 #include "game/player/vPickupItem.h"

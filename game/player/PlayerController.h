@@ -2,7 +2,8 @@
 
 #include "engine/animation/AnimatorIKHandler.h"
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/thirdperson/ThirdPersonController.h"
 #include "game/player/IKPoints.h"
 
@@ -10,6 +11,11 @@
 
 namespace engine {
 class Animator;
+}
+
+namespace engine {
+template <class T>
+class TypeBuilder;
 }
 
 namespace game {

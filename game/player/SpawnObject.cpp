@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/serialize/Instantiate.h"
+#include "engine/serialize/Reflect.h"
 #include "game/activities/DanceCompetition.h"
 #include "game/activities/Quiz.h"
 #include "game/activities/SportsMatch.h"

@@ -2,12 +2,20 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/BoundEvent.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/serialize/Asset.h"
 #include "game/player/ItemParent.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

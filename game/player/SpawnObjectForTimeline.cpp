@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/serialize/Instantiate.h"
+#include "engine/serialize/Reflect.h"
 #include "game/core/GamePrefs.h"
 
 namespace game {

@@ -4,11 +4,19 @@
 #include "engine/animation/Sequence.h"
 #include "engine/animation/SequenceDirector.h"
 #include "engine/core/Behaviour.h"
-#include "engine/serialize/Reflect.h"
+#include "engine/core/BoundEvent.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/serialize/Asset.h"
 #include "game/player/ItemParent.h"
 
 #include <string>
 #include <vector>
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/serialize/Reflect.h"
 #include "game/core/Controls.h"
 #include "game/core/GamePlayManager.h"
 #include "game/core/GamePlayUIManager.h"

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/BoundEvent.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/serialize/Reflect.h"
 #include "engine/thirdperson/TimedRemoval.h"
 #include "game/player/ItemType.h"
 
@@ -13,6 +15,11 @@ namespace engine {
 class Collider;
 class Transform;
 } // namespace engine
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

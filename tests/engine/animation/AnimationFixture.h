@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/serialize/Resources.h"
 #include "support/ScratchFolder.h"
 

@@ -58,7 +58,7 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
-    Uint32 WindowId() const { return SDL_GetWindowID(window->Handle()); }
+    Uint32 WindowId() const { return window->Id(); }
     void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
     void Key(SDL_Scancode key, bool down, bool repeat = false) {
         SDL_Event e{};

@@ -15,6 +15,7 @@
 #include "engine/serialize/ObjectReader.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 

@@ -211,7 +211,7 @@ protected:
     void Key(SDL_Scancode key, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = SDL_GetWindowID(window->Handle());
+        e.key.windowID = window->Id();
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.scancode = key;
         Push(e);
@@ -220,14 +220,14 @@ protected:
         SDL_Event e{};
         e.type = type;
         if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = SDL_GetWindowID(window->Handle());
+            e.motion.windowID = window->Id();
             e.motion.state = SDL_BUTTON_LMASK;
             e.motion.x = x;
             e.motion.y = y;
             e.motion.xrel = dx;
             e.motion.yrel = dy;
         } else {
-            e.button.windowID = SDL_GetWindowID(window->Handle());
+            e.button.windowID = window->Id();
             e.button.button = SDL_BUTTON_LEFT;
             e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
             e.button.x = x;
