@@ -3,6 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/serialize/Reflect.h"
 
 #include <algorithm>
 

@@ -2,12 +2,14 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/serialize/Reflect.h"
 
 #include <string>
 #include <vector>
 
 namespace engine {
+
+template <class T>
+class TypeBuilder;
 
 class Transform;
 

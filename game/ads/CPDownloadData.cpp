@@ -1,6 +1,7 @@
 #include "game/ads/CPDownloadData.h"
 
 #include "engine/image/Texture.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/services/Device.h"
 #include "engine/ui/Image.h"
 

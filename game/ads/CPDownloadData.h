@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/serialize/Reflect.h"
-
 #include <memory>
 #include <optional>
 #include <random>
@@ -12,6 +10,11 @@ namespace engine {
 class Image;
 class Texture;
 } // namespace engine
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/image/Texture.h"
 #include "engine/net/Web.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Device.h"
 

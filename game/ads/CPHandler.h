@@ -1,8 +1,9 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/net/WebOptions.h"
-#include "engine/serialize/Reflect.h"
 #include "game/ads/CPDownloadData.h"
 
 #include <filesystem>
@@ -13,6 +14,11 @@
 
 namespace engine {
 class Texture;
+}
+
+namespace engine {
+template <class T>
+class TypeBuilder;
 }
 
 namespace game {

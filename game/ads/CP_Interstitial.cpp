@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Device.h"
 #include "engine/ui/Image.h"

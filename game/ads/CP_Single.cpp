@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Device.h"
 #include "engine/ui/Image.h"
