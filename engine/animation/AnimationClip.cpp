@@ -13,13 +13,13 @@
 namespace engine {
 namespace {
 
-struct PropertySpec {
+struct PropertyLayout {
     const char* name;
     ClipProperty property;
     uint8_t fileWidth; // floats per key in the file
 };
 
-constexpr PropertySpec kProperties[] = {
+constexpr PropertyLayout kProperties[] = {
     {"position", ClipProperty::Position, 3},     {"rotation", ClipProperty::Rotation, 4},
     {"euler", ClipProperty::Rotation, 3},        {"scale", ClipProperty::Scale, 3},
     {"active", ClipProperty::Active, 1},         {"anchoredPosition", ClipProperty::AnchoredPosition, 2},
@@ -27,8 +27,8 @@ constexpr PropertySpec kProperties[] = {
     {"fillAmount", ClipProperty::FillAmount, 1},
 };
 
-const PropertySpec* FindProperty(const std::string& name) {
-    for (const PropertySpec& p : kProperties)
+const PropertyLayout* FindProperty(const std::string& name) {
+    for (const PropertyLayout& p : kProperties)
         if (name == p.name)
             return &p;
     return nullptr;
@@ -145,15 +145,15 @@ void AutoTangents(AnimationClip::Track& t, const std::vector<bool>& given, float
     }
 }
 
-AnimationClip::Track Compile(const std::string& path, const PropertySpec& spec, ClipInterpolation interp,
+AnimationClip::Track Compile(const std::string& path, const PropertyLayout& layout, ClipInterpolation interp,
                              const std::vector<RawKey>& keys, float length, bool loop) {
     AnimationClip::Track t;
     t.path = path;
-    t.property = spec.property;
-    t.interpolation = spec.property == ClipProperty::Active ? ClipInterpolation::Step : interp;
-    const bool rotation = spec.property == ClipProperty::Rotation;
-    const bool euler = rotation && spec.fileWidth == 3;
-    t.width = rotation ? 4 : spec.fileWidth;
+    t.property = layout.property;
+    t.interpolation = layout.property == ClipProperty::Active ? ClipInterpolation::Step : interp;
+    const bool rotation = layout.property == ClipProperty::Rotation;
+    const bool euler = rotation && layout.fileWidth == 3;
+    t.width = rotation ? 4 : layout.fileWidth;
     const bool cubic = t.interpolation == ClipInterpolation::Cubic;
     std::vector<bool> given;
     glm::quat previous{1, 0, 0, 0};
@@ -202,7 +202,7 @@ AnimationClip::Track Compile(const std::string& path, const PropertySpec& spec, 
 
 struct PendingTrack {
     std::string path;
-    const PropertySpec* spec = nullptr;
+    const PropertyLayout* layout = nullptr;
     ClipInterpolation interpolation = ClipInterpolation::Linear;
     std::vector<RawKey> keys;
     std::string place;
@@ -234,8 +234,8 @@ PendingTrack ReadTrack(const Json& j, LoadContext& ctx) {
     const std::string track = "track '" + t.path + "'";
     if (!j.contains("property") || !j["property"].is_string())
         ctx.Fail(track + " needs a \"property\"");
-    t.spec = FindProperty(j["property"].get<std::string>());
-    if (!t.spec)
+    t.layout = FindProperty(j["property"].get<std::string>());
+    if (!t.layout)
         ctx.Fail(track + ": unknown property '" + j["property"].get<std::string>() + "'");
     if (j.contains("interpolation")) {
         LoadContext::Scope s(ctx, "interpolation");
@@ -247,7 +247,7 @@ PendingTrack ReadTrack(const Json& j, LoadContext& ctx) {
     LoadContext::Scope inKeys(ctx, "keys");
     for (size_t k = 0; k < keys.size(); ++k) {
         LoadContext::Scope s(ctx, "[" + std::to_string(k) + "]");
-        RawKey key = ReadKey(keys[k], t.spec->fileWidth, ctx, track);
+        RawKey key = ReadKey(keys[k], t.layout->fileWidth, ctx, track);
         if (key.time < 0.0f)
             ctx.Fail(track + ": a key's time must not be negative");
         if (!t.keys.empty() && !(key.time > t.keys.back().time))
@@ -275,10 +275,10 @@ void CheckAndCompile(AnimationClip& clip, std::vector<PendingTrack>& pending, co
             fail(fmt::format("tracks[{}]: track '{}': key at {} s is past the clip's length {} s", i, t.path,
                              t.keys.back().time, clip.length));
         for (size_t k = 0; k < i; ++k)
-            if (pending[k].path == t.path && pending[k].spec->property == t.spec->property)
+            if (pending[k].path == t.path && pending[k].layout->property == t.layout->property)
                 fail(fmt::format("tracks[{}]: track '{}' animates {} twice (also tracks[{}])", i, t.path,
-                                 AnimationClip::PropertyName(t.spec->property), k));
-        clip.tracks.push_back(Compile(t.path, *t.spec, t.interpolation, t.keys, clip.length, clip.loop));
+                                 AnimationClip::PropertyName(t.layout->property), k));
+        clip.tracks.push_back(Compile(t.path, *t.layout, t.interpolation, t.keys, clip.length, clip.loop));
     }
     for (size_t i = 0; i < clip.events.size(); ++i) {
         const AnimationEvent& e = clip.events[i];
