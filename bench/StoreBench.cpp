@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -12,9 +13,11 @@
 
 namespace {
 
-// One committed write: SetInt of a rotating set of keys with changing values,
-// each timed on its own so the tail shows up, not only the mean.
-void BM_StoreWrite(benchmark::State& state) {
+// Committed writes, SetInt of a rotating set of 32 keys with changing values,
+// each timed on its own so the tail shows up, not only the mean. A burst of
+// burst writes is followed by a pause of pauseMs (none when 0), as a game
+// saves a handful of keys at once and then plays on.
+void MeasureWrites(benchmark::State& state, int burst, int pauseMs) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("schoolday-store-bench-" + std::to_string(getpid()));
     fs::remove_all(folder);
@@ -34,16 +37,23 @@ void BM_StoreWrite(benchmark::State& state) {
         int32_t value = 0;
         size_t next = 0;
         for (auto _ : state) {
-            const std::string& key = keys[next];
-            next = (next + 1) % keys.size();
-            auto start = std::chrono::steady_clock::now();
-            bool ok = store.SetInt(key, ++value);
-            auto end = std::chrono::steady_clock::now();
-            if (!ok) {
-                state.SkipWithError("a write failed");
-                break;
+            for (int i = 0; i < burst; ++i) {
+                const std::string& key = keys[next];
+                next = (next + 1) % keys.size();
+                auto start = std::chrono::steady_clock::now();
+                bool ok = store.SetInt(key, ++value);
+                auto end = std::chrono::steady_clock::now();
+                if (!ok) {
+                    state.SkipWithError("a write failed");
+                    break;
+                }
+                micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
             }
-            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+            if (pauseMs > 0) {
+                state.PauseTiming();
+                std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+                state.ResumeTiming();
+            }
         }
     }
     fs::remove_all(folder);
@@ -54,11 +64,23 @@ void BM_StoreWrite(benchmark::State& state) {
     auto at = [&](double q) {
         return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))];
     };
+    state.counters["writes"] = double(micros.size());
     state.counters["median_us"] = at(0.50);
     state.counters["p99_us"] = at(0.99);
     state.counters["max_us"] = micros.back();
 }
+
+// Back to back, as fast as the store takes them.
+void BM_StoreWrite(benchmark::State& state) {
+    MeasureWrites(state, 1, 0);
+}
 BENCHMARK(BM_StoreWrite)->Unit(benchmark::kMicrosecond);
+
+// 32 keys at once, then a frame (16 ms) without writes.
+void BM_StoreWriteBursts(benchmark::State& state) {
+    MeasureWrites(state, 32, 16);
+}
+BENCHMARK(BM_StoreWriteBursts)->Iterations(150)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/WalCheckpointer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -126,6 +127,8 @@ std::string TimeStamp() {
 }
 
 } // namespace
+
+KeyValueStore::KeyValueStore() = default;
 
 KeyValueStore::~KeyValueStore() {
     Close();
@@ -258,6 +261,9 @@ void KeyValueStore::Close() {
 }
 
 void KeyValueStore::CloseFile(bool keepValues) {
+    // Its thread finishes a copy under way; closing the last connection then
+    // copies the rest of the log itself.
+    _checkpointer.reset();
     for (sqlite3_stmt** statement : {&_upsert, &_deleteOne, &_deleteAll, &_selectOne}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
@@ -334,6 +340,7 @@ KeyValueStore::OpenResult KeyValueStore::OpenFile(Mode mode, std::string& proble
         OpenResult loaded = tableExists ? LoadValues(problem) : OpenResult::Ok;
         return loaded == OpenResult::Ok && mode == Mode::ReadWrite ? OpenResult::ReadOnly : loaded;
     }
+    bool wal = false;
     {
         std::string mode;
         {
@@ -345,7 +352,8 @@ KeyValueStore::OpenResult KeyValueStore::OpenFile(Mode mode, std::string& proble
         }
         if (rc != SQLITE_OK)
             return fail(rc);
-        if (!EqualsNoCase(mode, "wal"))
+        wal = EqualsNoCase(mode, "wal");
+        if (!wal)
             Log::Error("storage: {} cannot use write-ahead logging (journal mode {})", _path.string(), mode);
         if ((rc = sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
             return fail(rc);
@@ -374,7 +382,12 @@ KeyValueStore::OpenResult KeyValueStore::OpenFile(Mode mode, std::string& proble
         if (rc != SQLITE_OK)
             return fail(rc);
     }
-    return LoadValues(problem);
+    OpenResult loaded = LoadValues(problem);
+    if (loaded == OpenResult::Ok && wal) {
+        _checkpointer = std::make_unique<WalCheckpointer>(_path.string());
+        _checkpointer->Attach(_db);
+    }
+    return loaded;
 }
 
 // A file whose prefs table has another shape was written by something else

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,11 +14,15 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+class WalCheckpointer;
+
 // The game's saved state: string key -> 32-bit int, kept in `prefs.sqlite3`
 // in the data folder, table prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL).
 //
 // Every write is its own committed transaction (WAL, synchronous=NORMAL), so a
-// value survives the process being killed right after the call returns.
+// value survives the process being killed right after the call returns. The
+// log is copied back into the file on a thread of its own (WalCheckpointer),
+// so a write never waits for that copy.
 // All values are also held in memory: reads never touch the disk and never
 // fail. A write that cannot be saved (the file locked by another process, a
 // full disk, a read-only file) is logged and still kept in memory, so the
@@ -38,7 +43,7 @@ class KeyValueStore {
 public:
     static constexpr const char* FileName = "prefs.sqlite3";
 
-    KeyValueStore() = default;
+    KeyValueStore();
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -108,6 +113,7 @@ private:
     sqlite3_stmt* _deleteOne = nullptr;
     sqlite3_stmt* _deleteAll = nullptr;
     sqlite3_stmt* _selectOne = nullptr;
+    std::unique_ptr<WalCheckpointer> _checkpointer;
     Values _values;
 };
 
