@@ -104,19 +104,60 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
             return std::nullopt;
         };
         const std::string& v = step.verb;
-        if (v == "wait") {
+        static const std::pair<const char*, Verb> kVerbs[] = {
+            {"wait", Verb::Wait},
+            {"wait-menu", Verb::WaitMenu},
+            {"wait-log", Verb::WaitLog},
+            {"click", Verb::Click},
+            {"click-path", Verb::ClickPath},
+            {"axis", Verb::Axis},
+            {"wait-aim", Verb::WaitAim},
+            {"wait-over", Verb::WaitOver},
+            {"walk-to", Verb::WalkTo},
+            {"slide", Verb::Slide},
+            {"action", Verb::Action},
+            {"key", Verb::Key},
+            {"pad", Verb::Pad},
+            {"pad-stick", Verb::PadStick},
+            {"expect-focus", Verb::ExpectFocus},
+            {"expect-hidden", Verb::ExpectHidden},
+            {"window", Verb::Window},
+            {"screenshot", Verb::Screenshot},
+            {"quit", Verb::Quit},
+        };
+        auto known = std::find_if(std::begin(kVerbs), std::end(kVerbs),
+                                  [&](const auto& entry) { return v == entry.first; });
+        if (known == std::end(kVerbs))
+            return bad("unknown step '" + v + "'");
+        step.kind = known->second;
+        switch (step.kind) {
+        case Verb::Wait:
             if (step.args.size() != 1 || !ParseSeconds(step.args[0], step.number))
                 return bad("wait SECONDS (0 to 3600)");
-        } else if (v == "wait-menu" || v == "wait-log") {
+            break;
+        case Verb::WaitMenu:
+        case Verb::WaitLog:
+        case Verb::WalkTo: {
             // The timeout is the last word; the name or text is everything before it.
             size_t cut = step.text.find_last_of(" \t");
             if (cut == std::string::npos || !ParseSeconds(step.text.substr(cut + 1), step.timeout))
-                return bad(v + (v == "wait-menu" ? " NAME TIMEOUT" : " TEXT TIMEOUT") + " (0 to 3600 s)");
+                return bad(v + (step.kind == Verb::WaitLog ? " TEXT TIMEOUT" : " NAME TIMEOUT") +
+                           " (0 to 3600 s)");
             step.text.erase(step.text.find_last_not_of(" \t", cut) + 1);
-        } else if (v == "click" || v == "click-path" || v == "screenshot") {
+            break;
+        }
+        case Verb::Click:
+        case Verb::ClickPath:
+        case Verb::Screenshot:
+        case Verb::Key:
+        case Verb::Pad:
+        case Verb::ExpectFocus:
+        case Verb::ExpectHidden:
+        case Verb::Window:
             if (step.text.empty())
                 return bad(v + " needs an argument");
-        } else if (v == "axis") {
+            break;
+        case Verb::Axis: {
             // The name may hold spaces ("Mouse X"): it is all but the last two words.
             size_t n = step.args.size();
             if (n < 3 || !ParseNumber(step.args[n - 2], step.number, -kMaxAxis, kMaxAxis) ||
@@ -124,7 +165,9 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
                 return bad("axis NAME VALUE SECONDS (value -100 to 100, 0 to 3600 s)");
             step.text.erase(step.text.find_last_not_of(" \t", step.text.find_last_of(" \t")) + 1);
             step.text.erase(step.text.find_last_not_of(" \t", step.text.find_last_of(" \t")) + 1);
-        } else if (v == "wait-aim") {
+            break;
+        }
+        case Verb::WaitAim: {
             size_t n = step.args.size();
             double low = 0, high = 0;
             if (n != 4 || !ParseNumber(step.args[1], low, -1.0, 1.0) ||
@@ -134,31 +177,29 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
             step.text = step.args[0];
             step.number = low;
             step.high = high;
-        } else if (v == "wait-over") {
+            break;
+        }
+        case Verb::WaitOver:
             if (step.args.size() != 3 || !ParseSeconds(step.args[2], step.timeout))
                 return bad("wait-over A B TIMEOUT (0 to 3600 s)");
             step.text = step.args[0];
-        } else if (v == "walk-to") {
-            size_t cut = step.text.find_last_of(" \t");
-            if (cut == std::string::npos || !ParseSeconds(step.text.substr(cut + 1), step.timeout))
-                return bad("walk-to NAME TIMEOUT (0 to 3600 s)");
-            step.text.erase(step.text.find_last_not_of(" \t", cut) + 1);
-        } else if (v == "key" || v == "pad" || v == "expect-focus" || v == "expect-hidden" || v == "window") {
-            if (step.text.empty())
-                return bad(v + " needs an argument");
-        } else if (v == "pad-stick") {
-            double x = 0, y = 0;
+            break;
+        case Verb::PadStick:
             if (step.args.size() != 4 || (step.args[0] != "left" && step.args[0] != "right") ||
-                !ParseNumber(step.args[1], x, -1.0, 1.0) || !ParseNumber(step.args[2], y, -1.0, 1.0) ||
-                !ParseSeconds(step.args[3], step.timeout))
+                !ParseNumber(step.args[1], step.number, -1.0, 1.0) ||
+                !ParseNumber(step.args[2], step.high, -1.0, 1.0) || !ParseSeconds(step.args[3], step.timeout))
                 return bad("pad-stick left|right X Y SECONDS (-1 to 1, 0 to 3600 s)");
-        } else if (v == "slide") {
+            break;
+        case Verb::Slide: {
             size_t cut = step.text.find_last_of(" \t");
             if (cut == std::string::npos || !ParseNumber(step.text.substr(cut + 1), step.number, 0.0, 1.0))
                 return bad("slide NAME FRACTION (0 to 1)");
             step.text.erase(step.text.find_last_not_of(" \t", cut) + 1);
-        } else if (v != "action" && v != "quit") {
-            return bad("unknown step '" + v + "'");
+            break;
+        }
+        case Verb::Action:
+        case Verb::Quit:
+            break;
         }
         play._steps.push_back(std::move(step));
     }
@@ -185,7 +226,7 @@ Autoplay::Status Autoplay::Tick(engine::World& world) {
             return Status::Failed;
         if (!done)
             return Status::Running;
-        if (step.verb == "quit")
+        if (step.kind == Verb::Quit)
             return Status::Finished;
         ++_next;
         _started = false;
@@ -195,19 +236,19 @@ Autoplay::Status Autoplay::Tick(engine::World& world) {
 
 bool Autoplay::Run(Step& step, engine::World& world) {
     const engine::TimeState& time = world.GetTime();
-    const std::string& v = step.verb;
     bool first = !_started;
     _started = true;
-    if (v == "wait") {
+    switch (step.kind) {
+    case Verb::Wait:
         if (first)
             _until = time.time + step.number;
         return time.time + 1e-6 >= _until;
-    }
-    if (v == "wait-menu" || v == "wait-log") {
+    case Verb::WaitMenu:
+    case Verb::WaitLog: {
         if (first)
             _until = time.realtime + step.timeout;
         bool met = false;
-        if (v == "wait-menu") {
+        if (step.kind == Verb::WaitMenu) {
             met = AnyShown(world, step.text) != nullptr;
         } else {
             // Lines since the last wait-log matched: a click's own log line counts.
@@ -224,12 +265,13 @@ bool Autoplay::Run(Step& step, engine::World& world) {
             return Fail(step, "not seen within " + step.args.back() + " s");
         return false;
     }
-    if (v == "wait-aim" || v == "wait-over") {
+    case Verb::WaitAim:
+    case Verb::WaitOver: {
         if (first)
             _until = time.realtime + step.timeout;
         engine::GameObject* a = AnyShown(world, step.text);
         bool met = false;
-        if (v == "wait-aim") {
+        if (step.kind == Verb::WaitAim) {
             const float x = a ? a->GetTransform().Right().x : 0.0f;
             met = a && x >= step.number && x <= step.high;
         } else {
@@ -251,9 +293,10 @@ bool Autoplay::Run(Step& step, engine::World& world) {
             return Fail(step, "not seen within " + step.args.back() + " s");
         return false;
     }
-    if (v == "click" || v == "click-path")
-        return Click(step, world, v == "click-path", first);
-    if (v == "axis") {
+    case Verb::Click:
+    case Verb::ClickPath:
+        return Click(step, world, step.kind == Verb::ClickPath, first);
+    case Verb::Axis:
         if (first) {
             _until = time.time + step.timeout;
             engine::Input::SetAxis(step.text, float(step.number));
@@ -262,37 +305,34 @@ bool Autoplay::Run(Step& step, engine::World& world) {
             return false;
         engine::Input::SetAxis(step.text, 0.0f);
         return true;
-    }
-    if (v == "walk-to")
+    case Verb::WalkTo:
         return WalkTo(step, world, first);
-    if (v == "slide")
+    case Verb::Slide:
         return Slide(step, world, first);
-    if (v == "action") {
+    case Verb::Action:
         engine::Input::SetButton("Action", true);
         _actionHeld = true;
         return true;
-    }
-    if (v == "key")
+    case Verb::Key:
         return Key(step, first);
-    if (v == "pad")
+    case Verb::Pad:
         return Pad(step, first);
-    if (v == "pad-stick")
+    case Verb::PadStick:
         return PadStick(step, first, time.time);
-    if (v == "window")
+    case Verb::Window:
         return WindowEvent(step);
-    if (v == "expect-hidden") {
+    case Verb::ExpectHidden:
         if (engine::GameObject* shown = AnyShown(world, step.text))
             return Fail(step, "'" + shown->Path() + "' is shown");
         return true;
-    }
-    if (v == "expect-focus") {
+    case Verb::ExpectFocus: {
         engine::GameObject* focused = engine::EventSystem::Current().Focused();
         if (!focused || (focused->name != step.text && !focused->Path().ends_with("/" + step.text)))
             return Fail(step, "the focus is on " +
                                   (focused ? "'" + focused->Path() + "'" : std::string("nothing")));
         return true;
     }
-    if (v == "screenshot") {
+    case Verb::Screenshot: {
         engine::Renderer* renderer = engine::Renderer::Installed();
         if (!renderer) {
             engine::Log::Info("autoplay: no window, so no screenshot for {}", step.text);
@@ -303,7 +343,10 @@ bool Autoplay::Run(Step& step, engine::World& world) {
         engine::Log::Info("autoplay: screenshot {}", step.text);
         return true;
     }
-    return true; // quit
+    case Verb::Quit:
+        return true;
+    }
+    return true;
 }
 
 bool Autoplay::Click(const Step& step, engine::World& world, bool byPath, bool first) {
@@ -386,7 +429,7 @@ bool Autoplay::WalkTo(Step& step, engine::World& world, bool first) {
     constexpr float kReach = 1.0f;
     const engine::TimeState& time = world.GetTime();
     if (first)
-        _until = time.time + step.timeout;
+        _until = time.realtime + step.timeout;
     auto release = [] {
         engine::Input::SetAxis("Horizontal", 0.0f);
         engine::Input::SetAxis("Vertical", 0.0f);
@@ -405,7 +448,7 @@ bool Autoplay::WalkTo(Step& step, engine::World& world, bool first) {
         release();
         return true;
     }
-    if (time.time >= _until) {
+    if (time.realtime >= _until) {
         release();
         return Fail(step, "not reached within " + step.args.back() + " s");
     }
@@ -500,14 +543,11 @@ bool Autoplay::PadStick(Step& step, bool first, double now) {
     bool left = step.args[0] == "left";
     auto axis = [](double v) { return Sint16(std::clamp(v, -1.0, 1.0) * 32767.0); };
     if (first) {
-        double x = 0, y = 0;
-        ParseNumber(step.args[1], x, -1.0, 1.0);
-        ParseNumber(step.args[2], y, -1.0, 1.0);
         _until = now + step.timeout;
         SDL_JoystickSetVirtualAxis(_pad, left ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX,
-                                   axis(x));
+                                   axis(step.number));
         SDL_JoystickSetVirtualAxis(_pad, left ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY,
-                                   axis(-y));
+                                   axis(-step.high));
     }
     if (now + 1e-6 < _until)
         return false;

@@ -64,13 +64,35 @@ public:
     const std::string& Failure() const { return _failure; }
 
 private:
+    enum class Verb {
+        Wait,
+        WaitMenu,
+        WaitLog,
+        Click,
+        ClickPath,
+        Axis,
+        WaitAim,
+        WaitOver,
+        WalkTo,
+        Slide,
+        Action,
+        Key,
+        Pad,
+        PadStick,
+        ExpectFocus,
+        ExpectHidden,
+        Window,
+        Screenshot,
+        Quit,
+    };
     struct Step {
         int line = 0;
-        std::string verb;
+        Verb kind = Verb::Quit;
+        std::string verb; // as written, for messages
         std::string text; // the rest of the line
         std::vector<std::string> args;
-        double number = 0.0;  // seconds, the axis value, or the low end of a range
-        double high = 0.0;    // the high end of a range
+        double number = 0.0;  // seconds, the axis value, a stick's x, or the low end of a range
+        double high = 0.0;    // the high end of a range, or a stick's y
         double timeout = 0.0; // seconds
     };
 
