@@ -81,6 +81,9 @@ void MeshBounds(PrimitiveType type, glm::vec3& lo, glm::vec3& hi);
 
 enum class ShapeKind { None, Box, Sphere, Capsule, Hull, Character };
 
+// A collider's class, read once when it registers.
+enum class ColliderType { Other, Box, Sphere, Capsule, Character, Mesh };
+
 // What a collider's shape is made from; a change rebuilds the shape.
 struct ShapeKey {
     ShapeKind kind = ShapeKind::None;
@@ -92,11 +95,34 @@ struct ShapeKey {
 
 struct BodyEntry;
 
+// Which body or controller a collider reports for, as last worked out from
+// the hierarchy: it holds while no collider or body came or went (the
+// world's membership count) and the collider's chain of parents is the same.
+struct Resolution {
+    uint64_t membership = ~uint64_t(0);
+    std::vector<const Transform*> chain; // the collider's transform up to its root
+    BodyEntry* body = nullptr;
+    GameObject* owner = nullptr;
+    bool character = false;
+};
+
+// The behaviours a collider's calls go to (its object's and its owner's),
+// as last collected: it holds while the owner and both objects' components
+// (told by their handles, in order) are the same.
+struct CallTargets {
+    GameObject* owner = nullptr;
+    std::vector<Handle> components;
+    std::vector<Ref<Behaviour>> behaviours;
+};
+
 struct ColliderEntry {
     Collider* collider = nullptr;
     Ref<Collider> ref;
     uint32_t id = 0;
+    ColliderType type = ColliderType::Other;
     CharacterController* character = nullptr;
+    Resolution resolved;
+    CallTargets targets;
     ShapeKey key;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object; // when it stands alone
@@ -141,6 +167,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     bool relink = false;
     bool dirty = true;
+    uint64_t membership = 0; // counts colliders and bodies coming and going
     uint64_t syncedFrame = ~uint64_t(0);
     double syncedFixedTime = -1.0;
 
@@ -198,7 +225,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     // ---- shapes (PhysicsShapes.cpp) --------------------------------------------
 
-    static ShapeKey KeyOf(const Collider& c, glm::vec3 scale);
+    static ColliderType TypeOf(const Collider& c);
+    static ShapeKey KeyOf(const ColliderEntry& e, glm::vec3 scale);
     static std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& k, const Collider& c);
     static btTransform WorldPoseOf(const ColliderEntry& e);
 
@@ -206,8 +234,14 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     void AddObject(ColliderEntry& e);
     void Detach(ColliderEntry& e);
-    void Resolve(const Collider& c, BodyEntry*& body, GameObject*& owner, bool& character);
+    // From the live hierarchy; Resolve keeps the answer until it can change.
+    void ResolveNow(const Collider& c, BodyEntry*& body, GameObject*& owner, bool& character) const;
+    const Resolution& Resolve(ColliderEntry& e);
     void Assign(ColliderEntry& e);
+    // The object of the body or controller c reports for, and the behaviours
+    // its calls go to; c need not be registered (one being switched off).
+    GameObject* CallOwner(Collider& c);
+    std::vector<Ref<Behaviour>> CallTargetsOf(Collider& c, GameObject* owner);
 
     // ---- bodies (PhysicsBodies.cpp) --------------------------------------------
 

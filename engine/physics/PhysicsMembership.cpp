@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/MeshCollider.h"
 
 namespace engine {
 
@@ -40,7 +39,8 @@ void PhysicsWorld::Impl::Detach(ColliderEntry& e) {
 }
 
 // Which body or controller a collider belongs to, from the live hierarchy.
-void PhysicsWorld::Impl::Resolve(const Collider& c, BodyEntry*& body, GameObject*& owner, bool& character) {
+void PhysicsWorld::Impl::ResolveNow(const Collider& c, BodyEntry*& body, GameObject*& owner,
+                                    bool& character) const {
     body = nullptr;
     owner = nullptr;
     character = false;
@@ -69,17 +69,103 @@ void PhysicsWorld::Impl::Resolve(const Collider& c, BodyEntry*& body, GameObject
     }
 }
 
-void PhysicsWorld::Impl::Assign(ColliderEntry& e) {
+namespace {
+
+bool SameChain(const Collider& c, const std::vector<const Transform*>& chain) {
+    size_t i = 0;
+    for (const Transform* t = &c.GetTransform(); t; t = t->Parent(), ++i)
+        if (i == chain.size() || chain[i] != t)
+            return false;
+    return i == chain.size();
+}
+
+} // namespace
+
+// A body or controller only counts while it is registered, and it registers
+// and leaves as it is switched on and off, added, removed or destroyed: so
+// the answer changes only with the membership count or the parents.
+const Resolution& PhysicsWorld::Impl::Resolve(ColliderEntry& e) {
+    Resolution& r = e.resolved;
+    if (r.membership == membership && SameChain(*e.collider, r.chain))
+        return r;
+    ResolveNow(*e.collider, r.body, r.owner, r.character);
+    r.chain.clear();
+    for (const Transform* t = &e.collider->GetTransform(); t; t = t->Parent())
+        r.chain.push_back(t);
+    r.membership = membership;
+    return r;
+}
+
+GameObject* PhysicsWorld::Impl::CallOwner(Collider& c) {
+    if (auto it = colliderOf.find(&c); it != colliderOf.end())
+        return Resolve(*it->second).owner;
     BodyEntry* body;
     GameObject* owner;
-    bool underCharacter;
-    Resolve(*e.collider, body, owner, underCharacter);
+    bool character;
+    ResolveNow(c, body, owner, character);
+    return owner;
+}
+
+namespace {
+
+void CollectBehaviours(GameObject* go, std::vector<Ref<Behaviour>>& out) {
+    for (auto& comp : go->Components())
+        if (auto* b = dynamic_cast<Behaviour*>(comp.get()))
+            out.emplace_back(b);
+}
+
+} // namespace
+
+// Behaviours of the collider's object and of its body's or controller's object.
+std::vector<Ref<Behaviour>> PhysicsWorld::Impl::CallTargetsOf(Collider& c, GameObject* owner) {
+    GameObject* self = c.GetGameObject();
+    if (!owner || owner == self || !owner->IsAlive())
+        owner = nullptr;
+    auto it = colliderOf.find(&c);
+    if (it == colliderOf.end()) {
+        std::vector<Ref<Behaviour>> out;
+        CollectBehaviours(self, out);
+        if (owner)
+            CollectBehaviours(owner, out);
+        return out;
+    }
+    CallTargets& t = it->second->targets;
+    bool same = t.owner == owner;
+    size_t i = 0;
+    for (GameObject* go : {self, owner}) {
+        if (!same || !go)
+            continue;
+        for (auto& comp : go->Components())
+            if (i == t.components.size() || t.components[i++] != comp->GetHandle()) {
+                same = false;
+                break;
+            }
+    }
+    if (same && i == t.components.size())
+        return t.behaviours;
+    t.owner = owner;
+    t.components.clear();
+    t.behaviours.clear();
+    for (GameObject* go : {self, owner})
+        if (go) {
+            for (auto& comp : go->Components())
+                t.components.push_back(comp->GetHandle());
+            CollectBehaviours(go, t.behaviours);
+        }
+    return t.behaviours;
+}
+
+void PhysicsWorld::Impl::Assign(ColliderEntry& e) {
+    const Resolution& r = Resolve(e);
+    BodyEntry* body = r.body;
+    GameObject* owner = r.owner;
+    bool underCharacter = r.character;
     bool member = body && !e.collider->isTrigger && !e.character;
     int group = e.character || underCharacter ? kCharacter
                 : body                        ? kMoving
                 : e.collider->isTrigger       ? kStaticTrigger
                                               : kStaticSolid;
-    ShapeKey key = KeyOf(*e.collider, e.collider->GetTransform().LossyScale());
+    ShapeKey key = KeyOf(e, e.collider->GetTransform().LossyScale());
     bool same = e.assigned && e.owner == owner && e.group == group && (member ? e.body == body : !e.body) &&
                 key == e.key;
     if (same)
@@ -90,7 +176,7 @@ void PhysicsWorld::Impl::Assign(ColliderEntry& e) {
     if (!(key == e.key) || !e.shape) {
         e.key = key;
         e.shape = MakeShape(key, *e.collider);
-        if (key.mesh < 0 && dynamic_cast<const MeshCollider*>(e.collider))
+        if (key.mesh < 0 && e.type == ColliderType::Mesh)
             Log::Error("MeshCollider on {} has no MeshRenderer: it is a unit box", e.collider->GetName());
     }
     if (member) {

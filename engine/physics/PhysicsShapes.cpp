@@ -30,30 +30,57 @@ void MeshBounds(PrimitiveType type, glm::vec3& lo, glm::vec3& hi) {
     hi = cache[i].second;
 }
 
-ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c, glm::vec3 scale) {
+ColliderType PhysicsWorld::Impl::TypeOf(const Collider& c) {
+    if (dynamic_cast<const BoxCollider*>(&c))
+        return ColliderType::Box;
+    if (dynamic_cast<const SphereCollider*>(&c))
+        return ColliderType::Sphere;
+    if (dynamic_cast<const CapsuleCollider*>(&c))
+        return ColliderType::Capsule;
+    if (dynamic_cast<const CharacterController*>(&c))
+        return ColliderType::Character;
+    if (dynamic_cast<const MeshCollider*>(&c))
+        return ColliderType::Mesh;
+    return ColliderType::Other;
+}
+
+ShapeKey PhysicsWorld::Impl::KeyOf(const ColliderEntry& e, glm::vec3 scale) {
+    const Collider& c = *e.collider;
     ShapeKey k;
     glm::vec3 s = glm::abs(scale);
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+    switch (e.type) {
+    case ColliderType::Box: {
+        auto& box = static_cast<const BoxCollider&>(c);
         k.kind = ShapeKind::Box;
-        glm::vec3 he = glm::abs(box->size) * s * 0.5f;
+        glm::vec3 he = glm::abs(box.size) * s * 0.5f;
         k.dims = {he.x, he.y, he.z, 0};
-    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+        break;
+    }
+    case ColliderType::Sphere:
         k.kind = ShapeKind::Sphere;
-        k.dims[0] = std::abs(sphere->radius) * std::max({s.x, s.y, s.z});
-    } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
+        k.dims[0] = std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({s.x, s.y, s.z});
+        break;
+    case ColliderType::Capsule: {
+        auto& capsule = static_cast<const CapsuleCollider&>(c);
         k.kind = ShapeKind::Capsule;
-        k.axis = std::clamp(capsule->direction, 0, 2);
+        k.axis = std::clamp(capsule.direction, 0, 2);
         int u = (k.axis + 1) % 3, v = (k.axis + 2) % 3;
-        k.dims[0] = std::abs(capsule->radius) * std::max(s[u], s[v]);
-        k.dims[1] = std::abs(capsule->height) * s[k.axis];
-    } else if (auto* cc = dynamic_cast<const CharacterController*>(&c)) {
+        k.dims[0] = std::abs(capsule.radius) * std::max(s[u], s[v]);
+        k.dims[1] = std::abs(capsule.height) * s[k.axis];
+        break;
+    }
+    case ColliderType::Character: {
+        auto& cc = static_cast<const CharacterController&>(c);
         k.kind = ShapeKind::Character;
-        k.dims[0] = std::abs(cc->radius) * std::max(s.x, s.z);
-        k.dims[1] = std::abs(cc->height) * s.y;
-    } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
+        k.dims[0] = std::abs(cc.radius) * std::max(s.x, s.z);
+        k.dims[1] = std::abs(cc.height) * s.y;
+        break;
+    }
+    case ColliderType::Mesh: {
+        auto& mesh = static_cast<const MeshCollider&>(c);
         auto* shown = c.GetComponent<MeshShape>();
         k.mesh = shown ? int(shown->mesh) : -1;
-        k.kind = mesh->convex && shown ? ShapeKind::Hull : ShapeKind::Box;
+        k.kind = mesh.convex && shown ? ShapeKind::Hull : ShapeKind::Box;
         if (k.kind == ShapeKind::Box) {
             glm::vec3 lo(-0.5f), hi(0.5f);
             if (shown)
@@ -68,6 +95,10 @@ ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c, glm::vec3 scale) {
         } else {
             k.dims = {s.x, s.y, s.z, 0};
         }
+        break;
+    }
+    case ColliderType::Other:
+        break;
     }
     return k;
 }
@@ -116,8 +147,8 @@ btTransform PhysicsWorld::Impl::WorldPoseOf(const ColliderEntry& e) {
     const Transform& t = e.collider->GetTransform();
     glm::vec3 scale = t.LossyScale();
     glm::vec3 center = e.collider->center * scale;
-    if (auto* mesh = dynamic_cast<const MeshCollider*>(e.collider); mesh && e.key.dims[3] != 0.0f)
-        if (auto* shown = mesh->GetComponent<MeshShape>()) {
+    if (e.type == ColliderType::Mesh && e.key.dims[3] != 0.0f)
+        if (auto* shown = e.collider->GetComponent<MeshShape>()) {
             glm::vec3 lo, hi;
             MeshBounds(shown->mesh, lo, hi);
             center += (hi + lo) * 0.5f * scale;

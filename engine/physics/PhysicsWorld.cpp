@@ -38,35 +38,8 @@ namespace {
 
 enum class Call { Enter, Stay, Exit };
 
-// Behaviours of the collider's object and of its body's or controller's object.
-std::vector<Ref<Behaviour>> TargetsOf(Collider& c, GameObject* owner) {
-    std::vector<Ref<Behaviour>> out;
-    auto add = [&](GameObject* go) {
-        for (auto& comp : go->Components())
-            if (auto* b = dynamic_cast<Behaviour*>(comp.get()))
-                out.emplace_back(b);
-    };
-    add(c.GetGameObject());
-    if (owner && owner != c.GetGameObject() && owner->IsAlive())
-        add(owner);
-    return out;
-}
-
-GameObject* OwnerObject(Collider& c) {
-    for (const Transform* t = &c.GetTransform(); t; t = t->Parent()) {
-        GameObject* go = t->GetGameObject();
-        for (auto& comp : go->Components()) {
-            auto* b = dynamic_cast<Behaviour*>(comp.get());
-            if ((dynamic_cast<Rigidbody*>(comp.get()) || dynamic_cast<CharacterController*>(comp.get())) &&
-                b->IsActiveAndEnabled())
-                return go;
-        }
-    }
-    return nullptr;
-}
-
-void Deliver(Collider& self, Collider& other, bool trigger, Call call, glm::vec3 point, glm::vec3 normal,
-             glm::vec3 relativeVelocity) {
+void Deliver(PhysicsWorld::Impl& m, Collider& self, Collider& other, bool trigger, Call call, glm::vec3 point,
+             glm::vec3 normal, glm::vec3 relativeVelocity) {
     if (!self.GetGameObject())
         return;
     Collision collision;
@@ -78,7 +51,7 @@ void Deliver(Collider& self, Collider& other, bool trigger, Call call, glm::vec3
         collision.normal = normal;
         collision.relativeVelocity = relativeVelocity;
     }
-    for (Ref<Behaviour>& ref : TargetsOf(self, OwnerObject(self))) {
+    for (Ref<Behaviour>& ref : m.CallTargetsOf(self, m.CallOwner(self))) {
         Behaviour* b = ref.Get();
         if (!b || !b->IsActiveAndEnabled())
             continue;
@@ -141,8 +114,11 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     e->collider = &collider;
     e->ref = &collider;
     e->id = collider.GetHandle().index;
-    e->character = dynamic_cast<CharacterController*>(&collider);
+    e->type = Impl::TypeOf(collider);
+    e->character =
+        e->type == ColliderType::Character ? static_cast<CharacterController*>(&collider) : nullptr;
     m.colliderOf[&collider] = e.get();
+    ++m.membership;
     m.colliders.push_back(std::move(e));
     m.dirty = true; // the next sync places it (and whatever changes hands with it)
 }
@@ -156,6 +132,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     m.Detach(*e);
     m.colliderOf.erase(it);
     std::erase_if(m.colliders, [&](auto& p) { return p.get() == e; });
+    ++m.membership;
     m.dirty = true;
     // Its pairs end now; the calls go out once the tables are consistent.
     std::vector<Impl::PairState> ended;
@@ -173,8 +150,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
         Collider* b = p.rawB == &collider ? &collider : p.b.Get();
         if (!a || !b)
             continue;
-        Deliver(*a, *b, p.trigger, Call::Exit, p.point, p.normal, p.relativeVelocity);
-        Deliver(*b, *a, p.trigger, Call::Exit, p.point, -p.normal, -p.relativeVelocity);
+        Deliver(m, *a, *b, p.trigger, Call::Exit, p.point, p.normal, p.relativeVelocity);
+        Deliver(m, *b, *a, p.trigger, Call::Exit, p.point, -p.normal, -p.relativeVelocity);
     }
 }
 
@@ -187,6 +164,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     b->ref = &body;
     m.bodyOf[&body] = b.get();
     m.bodies.push_back(std::move(b));
+    ++m.membership;
     m.Rebuild(*m.bodies.back());
     m.dirty = true;
 }
@@ -208,6 +186,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     m.RemoveFromWorld(*b);
     m.bodyOf.erase(it);
     std::erase_if(m.bodies, [&](auto& p) { return p.get() == b; });
+    ++m.membership;
     m.dirty = true;
 }
 
@@ -256,9 +235,10 @@ void PhysicsWorld::Step(float dt) {
         Collider* b = p.pair.b.Get();
         if (!a || !b || (p.call != Call::Exit && !m.pairs.count(p.key)))
             continue;
-        Deliver(*a, *b, p.pair.trigger, p.call, p.pair.point, p.pair.normal, p.pair.relativeVelocity);
+        Deliver(m, *a, *b, p.pair.trigger, p.call, p.pair.point, p.pair.normal, p.pair.relativeVelocity);
         if ((a = p.pair.a.Get()) && (b = p.pair.b.Get()) && (p.call == Call::Exit || m.pairs.count(p.key)))
-            Deliver(*b, *a, p.pair.trigger, p.call, p.pair.point, -p.pair.normal, -p.pair.relativeVelocity);
+            Deliver(m, *b, *a, p.pair.trigger, p.call, p.pair.point, -p.pair.normal,
+                    -p.pair.relativeVelocity);
     }
 }
 

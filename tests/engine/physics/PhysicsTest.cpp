@@ -193,6 +193,37 @@ TEST_F(PhysicsTest, ChildCollidersBelongToTheBody) {
     EXPECT_NEAR(body->GetTransform().Position().y, 0.6f, 0.03f);
 }
 
+TEST_F(PhysicsTest, CallsFollowThePartAsBodiesParentsAndBehavioursChange) {
+    GameObject* trigger = Trigger({0, 0, 0});
+    GameObject* carrier = GameObject::Create("Carrier");
+    carrier->AddComponent<Rigidbody>()->useGravity = false;
+    auto* first = carrier->AddComponent<Probe>();
+    GameObject* part = GameObject::Create("Part", carrier);
+    part->AddComponent<SphereCollider>()->radius = 0.25f;
+    Steps(1);
+    EXPECT_EQ(first->enter, 1) << "the body's object hears its part";
+    GameObject* other = GameObject::Create("Other");
+    other->AddComponent<Rigidbody>()->useGravity = false;
+    auto* second = other->AddComponent<Probe>();
+    auto* late = carrier->AddComponent<Probe>();
+    Steps(1);
+    EXPECT_EQ(late->stay, 1) << "a behaviour added later hears the next call";
+
+    part->SetParent(other);
+    int firstCalls = first->stay + first->exit;
+    Steps(2);
+    EXPECT_GT(second->enter + second->stay, 0) << "the new body's object hears it";
+    EXPECT_EQ(first->stay + first->exit, firstCalls) << "the old one no longer does";
+
+    // Without its body the part stands still, and statics do not meet.
+    Destroy(other->GetComponent<Rigidbody>());
+    Steps(1);
+    EXPECT_EQ(trigger->GetComponent<Probe>()->exit, 1);
+    other->AddComponent<Rigidbody>()->useGravity = false;
+    Steps(1);
+    EXPECT_EQ(trigger->GetComponent<Probe>()->enter, 2) << "a body added again takes the part back";
+}
+
 TEST_F(PhysicsTest, CharacterStandsSlidesAlongAWallAndFallsOffALedge) {
     Ground({4, 1, 20}, {0, -0.5f, 0}); // ends at x = ±2
     GameObject* wall = GameObject::Create("Wall");
