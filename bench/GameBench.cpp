@@ -261,7 +261,11 @@ void MeasureFrames(benchmark::State& state, Session& s) {
     state.counters["draw_ms"] = drawSum / n;
     std::sort(total.begin(), total.end());
     state.counters["p99_ms"] = total[size_t(std::ceil(0.99 * n)) - 1];
-    state.counters["draw_calls"] = s.renderer->DrawCalls();
+    const engine::RenderStats& stats = s.renderer->Stats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["drawn"] = stats.drawn;
+    state.counters["culled"] = stats.culled;
+    state.counters["instanced"] = stats.instanced;
     state.counters["rss_mb"] = ResidentMb();
     state.SetLabel(std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + ", " +
                    s.window->Description());

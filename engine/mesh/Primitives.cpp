@@ -1,5 +1,6 @@
 #include "engine/mesh/Primitives.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -9,8 +10,12 @@
 namespace engine {
 namespace {
 
-constexpr int kSegments = 32; // around Y
-constexpr int kRings = 16;    // from pole to pole
+constexpr int kSegments = 32; // around Y at full detail, with half as many rings from pole to pole
+
+// Segments around Y at a level of detail.
+int SegmentsAt(int detail) {
+    return kSegments >> std::clamp(detail, 0, Primitives::kDetailLevels - 1);
+}
 
 // A surface p(u, v) on a grid of nu x nv cells, u and v in 0..1, where
 // cross(dp/dv, dp/du) points outside. Zero-area triangles (at poles) are left out.
@@ -43,9 +48,9 @@ struct ProfilePoint {
 };
 
 // Revolves a profile listed from bottom to top around the outside.
-void AddRevolved(MeshData& mesh, const std::vector<ProfilePoint>& profile) {
+void AddRevolved(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segments) {
     int nv = int(profile.size()) - 1;
-    AddGrid(mesh, kSegments, nv, [&](float u, float v) {
+    AddGrid(mesh, segments, nv, [&](float u, float v) {
         const ProfilePoint& p = profile[size_t(std::lround(v * float(nv)))];
         float a = u * glm::two_pi<float>();
         glm::vec3 dir{std::cos(a), 0.0f, std::sin(a)};
@@ -83,39 +88,42 @@ MeshData MakeCube() {
     return m;
 }
 
-MeshData MakeCapsule() {
+MeshData MakeCapsule(int segments) {
     const float h = glm::half_pi<float>();
-    std::vector<ProfilePoint> profile = Arc(0.5f, -0.5f, -h, 0.0f, kRings / 2);
-    std::vector<ProfilePoint> top = Arc(0.5f, 0.5f, 0.0f, h, kRings / 2);
+    const int rings = segments / 2;
+    std::vector<ProfilePoint> profile = Arc(0.5f, -0.5f, -h, 0.0f, rings / 2);
+    std::vector<ProfilePoint> top = Arc(0.5f, 0.5f, 0.0f, h, rings / 2);
     profile.insert(profile.end(), top.begin(), top.end());
     MeshData m;
-    AddRevolved(m, profile);
+    AddRevolved(m, profile, segments);
     return m;
 }
 
-MeshData MakeCylinder() {
+MeshData MakeCylinder(int segments) {
     MeshData m;
     const glm::vec2 up{0, 1}, down{0, -1}, out{1, 0};
-    AddRevolved(m, {{0.0f, -1.0f, down}, {0.5f, -1.0f, down}});
-    AddRevolved(m, {{0.5f, -1.0f, out}, {0.5f, 1.0f, out}});
-    AddRevolved(m, {{0.5f, 1.0f, up}, {0.0f, 1.0f, up}});
+    AddRevolved(m, {{0.0f, -1.0f, down}, {0.5f, -1.0f, down}}, segments);
+    AddRevolved(m, {{0.5f, -1.0f, out}, {0.5f, 1.0f, out}}, segments);
+    AddRevolved(m, {{0.5f, 1.0f, up}, {0.0f, 1.0f, up}}, segments);
     return m;
 }
 
-MeshData Build(PrimitiveType type) {
+MeshData Build(PrimitiveType type, int detail) {
+    const int segments = SegmentsAt(detail);
     MeshData m;
     switch (type) {
     case PrimitiveType::Cube:
         m = MakeCube();
         break;
     case PrimitiveType::Sphere:
-        AddRevolved(m, Arc(0.5f, 0.0f, -glm::half_pi<float>(), glm::half_pi<float>(), kRings));
+        AddRevolved(m, Arc(0.5f, 0.0f, -glm::half_pi<float>(), glm::half_pi<float>(), segments / 2),
+                    segments);
         break;
     case PrimitiveType::Capsule:
-        m = MakeCapsule();
+        m = MakeCapsule(segments);
         break;
     case PrimitiveType::Cylinder:
-        m = MakeCylinder();
+        m = MakeCylinder(segments);
         break;
     case PrimitiveType::Plane:
         AddFace(m, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {10, 10}, 10);
@@ -130,15 +138,19 @@ MeshData Build(PrimitiveType type) {
 
 } // namespace
 
-MeshData Primitives::Make(PrimitiveType type) {
-    return Build(type);
+MeshData Primitives::Make(PrimitiveType type, int detail) {
+    return Build(type, detail);
 }
 
-const MeshData& Primitives::Get(PrimitiveType type) {
-    static const std::array<MeshData, 6> made = {
-        Build(PrimitiveType::Cube),     Build(PrimitiveType::Sphere), Build(PrimitiveType::Capsule),
-        Build(PrimitiveType::Cylinder), Build(PrimitiveType::Plane),  Build(PrimitiveType::Quad)};
-    return made[size_t(type)];
+const MeshData& Primitives::Get(PrimitiveType type, int detail) {
+    static const std::array<std::array<MeshData, kDetailLevels>, kTypeCount> made = [] {
+        std::array<std::array<MeshData, kDetailLevels>, kTypeCount> all;
+        for (size_t t = 0; t < all.size(); ++t)
+            for (int d = 0; d < kDetailLevels; ++d)
+                all[t][size_t(d)] = Build(PrimitiveType(t), d);
+        return all;
+    }();
+    return made[size_t(type)][size_t(std::clamp(detail, 0, kDetailLevels - 1))];
 }
 
 } // namespace engine

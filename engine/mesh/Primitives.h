@@ -2,6 +2,8 @@
 
 #include "engine/mesh/MeshData.h"
 
+#include <cstddef>
+
 namespace engine {
 
 // The built-in shapes, made in code, in object space with Y up:
@@ -12,9 +14,14 @@ enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
 class Primitives {
 public:
-    static MeshData Make(PrimitiveType type);
+    static constexpr size_t kTypeCount = size_t(PrimitiveType::Quad) + 1;
+    // Round shapes come in coarser versions for far views: each level of
+    // detail halves the segments around and the rings (32 x 16 at level 0).
+    static constexpr int kDetailLevels = 3;
+
+    static MeshData Make(PrimitiveType type, int detail = 0);
     // The same mesh made once and kept.
-    static const MeshData& Get(PrimitiveType type);
+    static const MeshData& Get(PrimitiveType type, int detail = 0);
 };
 
 } // namespace engine

@@ -27,6 +27,11 @@ GpuMesh::GpuMesh(const MeshData& data) : _indexCount(int32_t(data.indices.size()
     attribute(1, 3, offsetof(MeshVertex, normal));
     attribute(2, 2, offsetof(MeshVertex, uv));
     attribute(3, 3, offsetof(MeshVertex, smoothNormal));
+    // The instance attributes step once per copy; their buffer is bound per draw.
+    for (GLuint index = 4; index <= 11; ++index) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribDivisor(index, 1);
+    }
     glBindVertexArray(0);
 }
 
@@ -37,9 +42,20 @@ GpuMesh::~GpuMesh() {
     glDeleteVertexArrays(1, &_vao);
 }
 
-void GpuMesh::Draw() const {
+void GpuMesh::DrawInstances(unsigned buffer, size_t first, int count) const {
     glBindVertexArray(_vao);
-    glDrawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const size_t base = first * sizeof(Instance);
+    auto columns = [base](GLuint index, int count, GLint size, size_t offset) {
+        for (int i = 0; i < count; ++i)
+            glVertexAttribPointer(
+                index + GLuint(i), size, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                reinterpret_cast<const void*>(base + offset + size_t(i * size) * sizeof(float)));
+    };
+    columns(4, 4, 4, offsetof(Instance, model));
+    columns(8, 3, 3, offsetof(Instance, normalMatrix));
+    columns(11, 1, 4, offsetof(Instance, color));
+    glDrawElementsInstanced(GL_TRIANGLES, _indexCount, GL_UNSIGNED_INT, nullptr, count);
 }
 
 } // namespace engine

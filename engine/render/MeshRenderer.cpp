@@ -4,6 +4,9 @@
 #include "engine/render/RenderScene.h"
 #include "engine/serialize/Reflect.h"
 
+#include <algorithm>
+#include <array>
+
 namespace engine {
 
 void MeshRenderer::SetTexture(std::string contentPath) {
@@ -13,6 +16,20 @@ void MeshRenderer::SetTexture(std::string contentPath) {
 
 void MeshRenderer::SetPicture(std::shared_ptr<Texture> picture) {
     material.picture = std::move(picture);
+}
+
+Bounds MeshRenderer::WorldBounds() const {
+    return MeshBounds(mesh).Transformed(GetTransform().LocalToWorld());
+}
+
+const Bounds& MeshRenderer::MeshBounds(PrimitiveType type) {
+    static const std::array<Bounds, 6> boxes = [] {
+        std::array<Bounds, 6> all;
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = Bounds::Of(Primitives::Get(PrimitiveType(i)));
+        return all;
+    }();
+    return boxes[std::min(size_t(type), boxes.size() - 1)];
 }
 
 void MeshRenderer::OnEnable() {

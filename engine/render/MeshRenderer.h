@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/mesh/MeshShape.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -22,6 +23,11 @@ public:
     // Swaps the picture for one made at run time (null goes back to the path).
     void SetPicture(std::shared_ptr<Texture> picture);
     void SetOutlined(bool on) { outlined = on; }
+
+    // The world box around the mesh where its transform puts it now.
+    Bounds WorldBounds() const;
+    // The object-space box of a built-in mesh.
+    static const Bounds& MeshBounds(PrimitiveType type);
 
     void OnEnable() override;
     void OnDisable() override;

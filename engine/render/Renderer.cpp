@@ -92,15 +92,24 @@ void Renderer::DrawFrame() {
         Canvas::SetScreenSize(size.x, size.y);
     }
     RenderScene& scene = _world->Service<RenderScene>();
-    _drawCalls = _feeds->Draw(*_scene, scene, *_textures);
-    _drawCalls += _scene->Draw(scene, scene.MainCamera(), *_textures, size);
+    _feeds->Draw(*_scene, scene, *_textures);
+    _scene->Draw(scene, scene.MainCamera(), *_textures, size);
+    _stats = _scene->TakeStats();
     // The keyboard and controller focus gets a frame around it.
     UiRect focus;
     if (GameObject* focused = _world->Service<EventSystem>().Focused())
         if (auto* rect = focused->GetComponent<RectTransform>(); rect && focused->ActiveInHierarchy())
             focus = rect->GetScreenRect();
-    _drawCalls +=
+    _stats.drawCalls +=
         _ui->Draw(_world->Service<UiScreen>().DrawList(), focus, Toast::Current(), *_textures, *_texts, size);
+}
+
+void Renderer::SetCulling(bool on) {
+    _scene->SetCulling(on);
+}
+
+void Renderer::SetPerPixelLighting(bool on) {
+    _scene->SetPerPixelLighting(on);
 }
 
 void Renderer::Frame() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/RenderStats.h"
+
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <memory>
@@ -46,7 +48,13 @@ public:
     TextCache& Texts() { return *_texts; }
     TextureCache& Textures() { return *_textures; }
     // Draw calls of the last frame drawn.
-    int DrawCalls() const { return _drawCalls; }
+    int DrawCalls() const { return _stats.drawCalls; }
+    // What the last frame drawn did: calls, renderers drawn, culled and instanced.
+    const RenderStats& Stats() const { return _stats; }
+    // Off draws every enabled renderer of the scene, seen or not (to check culling).
+    void SetCulling(bool on);
+    // Lighting per pixel instead of per vertex.
+    void SetPerPixelLighting(bool on);
 
 private:
     void Frame();
@@ -62,7 +70,7 @@ private:
     std::unique_ptr<FeedPass> _feeds; // cameras that draw into pictures
     std::unique_ptr<UiPass> _ui;
     glm::ivec2 _screen{0};
-    int _drawCalls = 0;
+    RenderStats _stats;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace engine;
 
@@ -25,49 +26,56 @@ const Shape kShapes[] = {
 
 } // namespace
 
-TEST(PrimitivesTest, EveryShapeHasItsSizeAndOutwardWindingAndNormals) {
-    for (const Shape& s : kShapes) {
-        const MeshData& m = Primitives::Get(s.type);
-        ASSERT_FALSE(m.indices.empty()) << s.name;
-        ASSERT_EQ(m.indices.size() % 3, 0u) << s.name;
-        glm::vec3 lo(1e9f), hi(-1e9f);
-        for (const MeshVertex& v : m.vertices) {
-            lo = glm::min(lo, v.position);
-            hi = glm::max(hi, v.position);
-            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << s.name;
-            EXPECT_NEAR(glm::length(v.smoothNormal), 1.0f, 1e-4f) << s.name;
-            EXPECT_GE(v.uv.x, 0.0f);
-            EXPECT_LE(v.uv.x, 1.0f);
-            EXPECT_GE(v.uv.y, 0.0f);
-            EXPECT_LE(v.uv.y, 1.0f);
-        }
-        for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_NEAR(lo[axis], s.min[axis], 1e-4f) << s.name << " axis " << axis;
-            EXPECT_NEAR(hi[axis], s.max[axis], 1e-4f) << s.name << " axis " << axis;
-        }
-        double area = 0.0;
-        for (size_t i = 0; i < m.indices.size(); i += 3) {
-            ASSERT_LT(m.indices[i + 2], m.vertices.size());
-            const MeshVertex& a = m.vertices[m.indices[i]];
-            const MeshVertex& b = m.vertices[m.indices[i + 1]];
-            const MeshVertex& c = m.vertices[m.indices[i + 2]];
-            glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
-            ASSERT_GT(glm::length(face), 0.0f) << s.name << " has a zero-area triangle";
-            area += 0.5 * glm::length(face);
-            glm::vec3 n = glm::normalize(face);
-            glm::vec3 centroid = (a.position + b.position + c.position) / 3.0f;
-            for (const MeshVertex* v : {&a, &b, &c}) {
-                EXPECT_GT(glm::dot(n, v->normal), 0.2f) << s.name << " triangle " << i / 3;
+TEST(PrimitivesTest, EveryShapeHasItsSizeAndOutwardWindingAndNormalsAtEveryLevelOfDetail) {
+    for (int detail = 0; detail < Primitives::kDetailLevels; ++detail)
+        for (const Shape& s : kShapes) {
+            SCOPED_TRACE("detail " + std::to_string(detail));
+            const MeshData& m = Primitives::Get(s.type, detail);
+            ASSERT_FALSE(m.indices.empty()) << s.name;
+            ASSERT_EQ(m.indices.size() % 3, 0u) << s.name;
+            glm::vec3 lo(1e9f), hi(-1e9f);
+            for (const MeshVertex& v : m.vertices) {
+                lo = glm::min(lo, v.position);
+                hi = glm::max(hi, v.position);
+                EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << s.name;
+                EXPECT_NEAR(glm::length(v.smoothNormal), 1.0f, 1e-4f) << s.name;
+                EXPECT_GE(v.uv.x, 0.0f);
+                EXPECT_LE(v.uv.x, 1.0f);
+                EXPECT_GE(v.uv.y, 0.0f);
+                EXPECT_LE(v.uv.y, 1.0f);
             }
-            if (s.closed) {
-                EXPECT_GT(glm::dot(n, centroid), 0.0f) << s.name << " triangle " << i / 3 << " faces inwards";
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(lo[axis], s.min[axis], 1e-4f) << s.name << " axis " << axis;
+                EXPECT_NEAR(hi[axis], s.max[axis], 1e-4f) << s.name << " axis " << axis;
             }
+            double area = 0.0;
+            for (size_t i = 0; i < m.indices.size(); i += 3) {
+                ASSERT_LT(m.indices[i + 2], m.vertices.size());
+                const MeshVertex& a = m.vertices[m.indices[i]];
+                const MeshVertex& b = m.vertices[m.indices[i + 1]];
+                const MeshVertex& c = m.vertices[m.indices[i + 2]];
+                glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+                ASSERT_GT(glm::length(face), 0.0f) << s.name << " has a zero-area triangle";
+                area += 0.5 * glm::length(face);
+                glm::vec3 n = glm::normalize(face);
+                glm::vec3 centroid = (a.position + b.position + c.position) / 3.0f;
+                for (const MeshVertex* v : {&a, &b, &c}) {
+                    EXPECT_GT(glm::dot(n, v->normal), 0.2f) << s.name << " triangle " << i / 3;
+                }
+                if (s.closed) {
+                    EXPECT_GT(glm::dot(n, centroid), 0.0f)
+                        << s.name << " triangle " << i / 3 << " faces inwards";
+                }
+            }
+            // Closed shapes are watertight enough to have their true surface area.
+            const double pi = 3.14159265358979;
+            const double expected[] = {6.0,   pi, pi + 2 * pi * 0.5, 2 * pi * 0.5 * 2 + 2 * pi * 0.25,
+                                       100.0, 1.0};
+            // Coarser round shapes cut inside their curves, never out.
+            const double below = detail == 0 ? 0.02 : 0.15;
+            EXPECT_LE(area, expected[int(s.type)] * 1.02) << s.name;
+            EXPECT_GE(area, expected[int(s.type)] * (1.0 - below)) << s.name;
         }
-        // Closed shapes are watertight enough to have their true surface area.
-        const double pi = 3.14159265358979;
-        const double expected[] = {6.0, pi, pi + 2 * pi * 0.5, 2 * pi * 0.5 * 2 + 2 * pi * 0.25, 100.0, 1.0};
-        EXPECT_NEAR(area, expected[int(s.type)], expected[int(s.type)] * 0.02) << s.name;
-    }
 }
 
 TEST(PrimitivesTest, SmoothNormalsJoinHardEdgesSoOutlinesDoNotCrack) {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/mesh/Primitives.h"
+
+#include <cstddef>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class MeshRenderer;
+class RenderScene;
+class Texture;
+class TextureCache;
+
+// What one view draws of a scene, in the order it is drawn: the enabled
+// renderers whose world bounds touch the view (any view-projection: a
+// camera's or a light's), opaque ones first in batches of one mesh and one
+// picture, the batch with the nearest renderer first and each batch front
+// to back (so the depth test throws away what is hidden before it is
+// shaded), then the see-through ones (colour alpha below 1) back to front.
+// A batch is drawn as one instanced call. Round shapes far enough away to
+// look small are drawn at a coarser level of detail, the coarsest whose
+// silhouette stays within a pixel of the full one.
+class DrawList {
+public:
+    struct Item {
+        MeshRenderer* renderer;
+        glm::mat4 model;
+        float distance; // squared, from the eye
+        int detail;     // of its mesh (see Primitives)
+    };
+    struct Batch {
+        PrimitiveType mesh;
+        int detail;
+        std::shared_ptr<Texture> picture; // null: a plain colour
+        bool transparent;
+        size_t first, count; // of the items
+    };
+
+    // cull false keeps every enabled renderer, to check what culling leaves
+    // out. pixelsPerUnit is how many pixels one metre one metre away covers
+    // on screen (0: every mesh at full detail).
+    void Build(RenderScene& scene, const glm::mat4& viewProjection, glm::vec3 eye, TextureCache& textures,
+               float pixelsPerUnit, bool cull = true);
+
+    const std::vector<Item>& Items() const { return _items; }
+    const std::vector<Batch>& Batches() const { return _batches; }
+    // Enabled renderers left out because they lie outside the view.
+    int Culled() const { return _culled; }
+
+private:
+    struct Entry {
+        Item item;
+        std::shared_ptr<Texture> picture;
+        float nearest; // of its batch
+    };
+    static bool SameLook(const Entry& a, const Entry& b);
+    // The entries in the order given, a batch where mesh or picture changes.
+    void Emit(std::vector<Entry>& entries, bool transparent);
+
+    std::vector<Entry> _opaque;
+    std::vector<Entry> _transparent;
+    std::vector<Item> _items;
+    std::vector<Batch> _batches;
+    int _culled = 0;
+};
+
+} // namespace engine
