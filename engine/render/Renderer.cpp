@@ -93,15 +93,17 @@ void Renderer::DrawFrame() {
     }
     RenderScene& scene = _world->Service<RenderScene>();
     _feeds->Draw(*_scene, scene, *_textures);
-    _scene->Draw(scene, scene.MainCamera(), *_textures, size);
+    const std::vector<UiDrawItem>& items = _world->Service<UiScreen>().DrawList();
+    // A screen the UI hides wholly (a menu's backdrop) needs no 3D scene under it.
+    if (!UiPass::Covers(items, size))
+        _scene->Draw(scene, scene.MainCamera(), *_textures, size);
     _stats = _scene->TakeStats();
     // The keyboard and controller focus gets a frame around it.
     UiRect focus;
     if (GameObject* focused = _world->Service<EventSystem>().Focused())
         if (auto* rect = focused->GetComponent<RectTransform>(); rect && focused->ActiveInHierarchy())
             focus = rect->GetScreenRect();
-    _stats.drawCalls +=
-        _ui->Draw(_world->Service<UiScreen>().DrawList(), focus, Toast::Current(), *_textures, *_texts, size);
+    _stats.drawCalls += _ui->Draw(items, focus, Toast::Current(), *_textures, *_texts, size);
 }
 
 void Renderer::SetCulling(bool on) {

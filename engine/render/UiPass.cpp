@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <epoxy/gl.h>
+#include <glm/common.hpp>
 #include <iterator>
 
 namespace engine {
@@ -67,8 +68,36 @@ void main() {
 }
 )";
 
-// Quads one batch holds at most.
-constexpr size_t kMaxQuads = 4096;
+// Plain colours: the colour of the quad, nothing sampled and nothing per pixel.
+const char* kPlainVertex = R"(
+layout(location = 0) in vec2 aPosition; // screen pixels, top-left origin
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+flat out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kPlainFragment = R"(
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// An image drawn as a clear: plain, opaque and over every pixel of the screen.
+bool IsCover(const UiDrawItem& item, glm::ivec2 size) {
+    const UiRect screen{0.0f, 0.0f, float(size.x), float(size.y)};
+    auto* image = dynamic_cast<Image*>(item.graphic);
+    return image && image->imageType == Image::Type::Simple && !image->picture && image->Sprite().empty() &&
+           image->DrawColor().a >= 1.0f && item.screenRect.Intersect(screen) == screen &&
+           item.clip.Intersect(screen) == screen;
+}
+
+bool Overlap(const UiRect& a, const UiRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
 
 const glm::vec2 kRadialOrigins[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}}; // bottom, right, top, left
 
@@ -86,8 +115,9 @@ UiPass::~UiPass() {
 }
 
 bool UiPass::Build() {
-    if (!_program.Build("ui", kVertex, kFragment))
+    if (!_program.Build("ui", kVertex, kFragment) || !_plain.Build("ui plain", kPlainVertex, kPlainFragment))
         return false;
+    _plainScreen = _plain.Uniform("uScreen");
     _u = {_program.Uniform("uScreen"),   _program.Uniform("uTexture"), _program.Uniform("uRadial"),
           _program.Uniform("uCenter"),   _program.Uniform("uOrigin"),  _program.Uniform("uAmount"),
           _program.Uniform("uClockwise")};
@@ -109,8 +139,18 @@ bool UiPass::Build() {
     // The index buffer belongs to the vertex array; it grows with the largest batch.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     glBindVertexArray(0);
-    _vertices.reserve(64 * 4);
     return true;
+}
+
+int UiPass::LastCover(const std::vector<UiDrawItem>& items, glm::ivec2 size) {
+    for (size_t i = items.size(); i-- > 0;)
+        if (IsCover(items[i], size))
+            return int(i);
+    return -1;
+}
+
+bool UiPass::Covers(const std::vector<UiDrawItem>& items, glm::ivec2 size) {
+    return LastCover(items, size) >= 0;
 }
 
 int UiPass::Draw(const std::vector<UiDrawItem>& items, const UiRect& focus, const std::string& toast,
@@ -122,35 +162,36 @@ int UiPass::Draw(const std::vector<UiDrawItem>& items, const UiRect& focus, cons
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_SCISSOR_TEST);
-    _program.Use();
-    glUniform2f(_u.screen, float(size.x), float(size.y));
-    glUniform1i(_u.texture, 0);
-    glUniform1i(_u.radial, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    _vertices.clear();
+    _white = texts.FirstPage();
+    _used = 0;
 
-    for (const UiDrawItem& item : items) {
+    // What lies under an opaque screen-filling image never shows.
+    size_t from = 0;
+    if (int cover = LastCover(items, size); cover >= 0) {
+        Color c = items[size_t(cover)].graphic->DrawColor();
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(c.r, c.g, c.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        from = size_t(cover) + 1;
+    }
+    for (size_t i = from; i < items.size(); ++i) {
+        const UiDrawItem& item = items[i];
         if (item.clip.Empty() || item.screenRect.Empty())
             continue;
         Clip(item.clip);
         if (auto* image = dynamic_cast<Image*>(item.graphic))
-            DrawImage(*image, item.screenRect, textures, texts);
+            DrawImage(*image, item.screenRect, textures);
         else if (auto* text = dynamic_cast<Text*>(item.graphic))
             DrawText(*text, item.screenRect, texts);
         else if (auto* raw = dynamic_cast<RawImage*>(item.graphic))
-            DrawRawImage(*raw, item.screenRect, textures, texts);
+            DrawRawImage(*raw, item.screenRect, textures);
     }
     Clip({0.0f, 0.0f, float(size.x), float(size.y)});
     if (!focus.Empty())
-        DrawFocus(focus, texts);
-    if (!toast.empty()) {
-        DrawToast(toast, textures, texts);
-    }
+        DrawFocus(focus);
+    if (!toast.empty())
+        DrawToast(toast, texts);
     Flush();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -158,37 +199,25 @@ int UiPass::Draw(const std::vector<UiDrawItem>& items, const UiRect& focus, cons
     return _calls;
 }
 
-unsigned UiPass::PictureTexture(const std::shared_ptr<void>& placed, bool& plain, TextureCache& textures,
-                                TextCache& texts) {
+unsigned UiPass::PictureTexture(const std::shared_ptr<void>& placed, TextureCache& textures) {
     // Pictures placed here are the renderer's own Texture type.
     auto picture = std::static_pointer_cast<Texture>(placed);
-    unsigned texture = 0;
-    plain = !picture || picture->Width() == 0 || picture->Height() == 0;
-    if (plain) {
-        // A plain colour samples white in a text page, so that it joins the texts' batch.
-        texture = texts.IsPage(_batchTexture) ? _batchTexture : texts.FirstPage();
-        plain = texture != 0;
-    }
-    if (!plain)
-        texture = textures.Bind(picture);
-    return texture;
+    if (!picture || picture->Width() == 0 || picture->Height() == 0)
+        return 0;
+    return textures.Bind(picture);
 }
 
-void UiPass::DrawRawImage(RawImage& image, const UiRect& rect, TextureCache& textures, TextCache& texts) {
-    bool plain = false;
-    const unsigned texture = PictureTexture(image.picture, plain, textures, texts);
-    Quad(rect, plain ? TextCache::WhiteUv() : glm::vec4(0, 0, 1, 1), image.DrawColor(), texture);
+void UiPass::DrawRawImage(RawImage& image, const UiRect& rect, TextureCache& textures) {
+    Quad(rect, {0, 0, 1, 1}, image.DrawColor(), PictureTexture(image.picture, textures));
 }
 
-void UiPass::DrawImage(Image& image, const UiRect& rect, TextureCache& textures, TextCache& texts) {
+void UiPass::DrawImage(Image& image, const UiRect& rect, TextureCache& textures) {
     if (!image.picture && !image.Sprite().empty())
         image.picture = textures.Load(image.Sprite());
-    bool plain = false;
-    const unsigned texture = PictureTexture(image.picture, plain, textures, texts);
-    auto uvOf = [plain](glm::vec4 uv) { return plain ? TextCache::WhiteUv() : uv; };
+    const unsigned texture = PictureTexture(image.picture, textures);
     Color color = image.DrawColor();
     if (image.imageType != Image::Type::Filled) {
-        Quad(rect, uvOf({0, 0, 1, 1}), color, texture);
+        Quad(rect, {0, 0, 1, 1}, color, texture);
         return;
     }
     float f = image.FillAmount();
@@ -224,11 +253,11 @@ void UiPass::DrawImage(Image& image, const UiRect& rect, TextureCache& textures,
         radial.origin = kRadialOrigins[std::clamp(image.fillOrigin, 0, 3)];
         radial.amount = f;
         radial.clockwise = image.fillClockwise;
-        Quad(rect, uvOf(uv), color, radial, texture);
+        Quad(rect, uv, color, radial, texture);
         return;
     }
     }
-    Quad(r, uvOf(uv), color, texture);
+    Quad(r, uv, color, texture);
 }
 
 // A font's file by content path; one that leaves the content folder is
@@ -268,20 +297,19 @@ void UiPass::DrawText(Text& text, const UiRect& rect, TextCache& texts) {
          r->texture);
 }
 
-void UiPass::DrawFocus(const UiRect& focus, TextCache& texts) {
+void UiPass::DrawFocus(const UiRect& focus) {
     // A warm frame just outside the control, thick enough to see at a glance.
     const float gap = 3.0f, line = 4.0f;
     const Color color{1.0f, 0.82f, 0.2f, 1.0f};
-    const unsigned texture = texts.FirstPage();
     const float x0 = focus.x - gap - line, y0 = focus.y - gap - line;
     const float w = focus.width + 2 * (gap + line), h = focus.height + 2 * (gap + line);
     const UiRect sides[] = {
         {x0, y0, w, line}, {x0, y0 + h - line, w, line}, {x0, y0, line, h}, {x0 + w - line, y0, line, h}};
     for (const UiRect& side : sides)
-        Quad(side, TextCache::WhiteUv(), color, texture);
+        Quad(side, {}, color, 0);
 }
 
-void UiPass::DrawToast(const std::string& toast, TextureCache& textures, TextCache& texts) {
+void UiPass::DrawToast(const std::string& toast, TextCache& texts) {
     float s = float(_size.y) / 720.0f;
     float pad = std::round(16.0f * s);
     const TextCache::Rendered* r = texts.Get({}, int(std::lround(28.0f * s)), int(float(_size.x) * 0.8f),
@@ -291,10 +319,7 @@ void UiPass::DrawToast(const std::string& toast, TextureCache& textures, TextCac
     float w = float(r->width) + 2 * pad;
     float h = float(r->height) + 2 * pad;
     UiRect box{std::round((float(_size.x) - w) * 0.5f), std::round(float(_size.y) - h - 80.0f * s), w, h};
-    if (texts.IsPage(r->texture))
-        Quad(box, TextCache::WhiteUv(), {0.1f, 0.1f, 0.1f, 0.8f}, r->texture);
-    else
-        Quad(box, {0, 0, 1, 1}, {0.1f, 0.1f, 0.1f, 0.8f}, textures.Bind(nullptr));
+    Quad(box, {}, {0.1f, 0.1f, 0.1f, 0.8f}, 0);
     Quad({box.x + pad, box.y + pad, float(r->width), float(r->height)}, r->uv, Color::White(), r->texture);
 }
 
@@ -302,6 +327,7 @@ void UiPass::Clip(const UiRect& clip) {
     int x0 = int(std::floor(clip.x)), x1 = int(std::ceil(clip.x + clip.width));
     int y0 = int(std::floor(clip.y)), y1 = int(std::ceil(clip.y + clip.height));
     _clip = {x0, _size.y - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    _clipRect = {float(x0), float(y0), float(_clip.width), float(_clip.height)};
 }
 
 void UiPass::Quad(const UiRect& rect, glm::vec4 uv, const Color& color, unsigned texture) {
@@ -310,34 +336,67 @@ void UiPass::Quad(const UiRect& rect, glm::vec4 uv, const Color& color, unsigned
 
 void UiPass::Quad(const UiRect& rect, glm::vec4 uv, const Color& color, const Radial& radial,
                   unsigned texture) {
-    if (rect.Empty() || color.a <= 0.0f)
+    UiRect pixels = rect.Intersect(_clipRect);
+    if (pixels.Empty() || color.a <= 0.0f)
         return;
-    if (radial.on || _clip != _batchClip || texture != _batchTexture || _vertices.size() >= kMaxQuads * 4)
-        Flush();
-    _batchClip = _clip;
-    _batchTexture = texture;
+    if (radial.on && !texture) {
+        // The sweep is cut per pixel in the textured shader: a plain one samples white there.
+        texture = _white;
+        uv = TextCache::WhiteUv();
+    }
+    Batch& batch = BatchFor({texture, texture != 0 || color.a < 1.0f, _clip}, pixels, radial);
     float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.width, y1 = rect.y + rect.height;
     // The corners in the order of a strip: its two triangles share the diagonal from (x1, y0) to (x0, y1).
-    _vertices.push_back({x0, y0, uv.x, uv.y, color.r, color.g, color.b, color.a});
-    _vertices.push_back({x1, y0, uv.z, uv.y, color.r, color.g, color.b, color.a});
-    _vertices.push_back({x0, y1, uv.x, uv.w, color.r, color.g, color.b, color.a});
-    _vertices.push_back({x1, y1, uv.z, uv.w, color.r, color.g, color.b, color.a});
-    if (radial.on) {
-        // A partial radial fill is drawn alone, with its sweep in uniforms.
-        glUniform1i(_u.radial, 1);
-        glUniform2f(_u.center, radial.center.x, radial.center.y);
-        glUniform2f(_u.origin, radial.origin.x, radial.origin.y);
-        glUniform1f(_u.amount, radial.amount);
-        glUniform1i(_u.clockwise, radial.clockwise ? 1 : 0);
-        Flush();
-        glUniform1i(_u.radial, 0);
+    batch.vertices.push_back({x0, y0, uv.x, uv.y, color.r, color.g, color.b, color.a});
+    batch.vertices.push_back({x1, y0, uv.z, uv.y, color.r, color.g, color.b, color.a});
+    batch.vertices.push_back({x0, y1, uv.x, uv.w, color.r, color.g, color.b, color.a});
+    batch.vertices.push_back({x1, y1, uv.z, uv.w, color.r, color.g, color.b, color.a});
+}
+
+UiPass::Batch& UiPass::BatchFor(const Kind& kind, const UiRect& pixels, const Radial& radial) {
+    // The latest batch of this kind that nothing drawn after it overlaps.
+    Batch* join = nullptr;
+    for (size_t i = _used; !radial.on && i-- > 0;) {
+        Batch& b = _batches[i];
+        if (!b.radial.on && b.kind == kind) {
+            join = &b;
+            break;
+        }
+        if (Overlap(b.bounds, pixels) &&
+            std::any_of(b.rects.begin(), b.rects.end(), [&](const UiRect& r) { return Overlap(r, pixels); }))
+            break;
     }
+    if (!join) {
+        if (_used == _batches.size())
+            _batches.emplace_back();
+        join = &_batches[_used++];
+        join->kind = kind;
+        join->radial = radial;
+        join->bounds = pixels;
+        join->rects.clear();
+        join->vertices.clear();
+    }
+    glm::vec2 lo = glm::min(join->bounds.Min(), pixels.Min()),
+              hi = glm::max(join->bounds.Max(), pixels.Max());
+    join->bounds = UiRect::FromMinMax(lo, hi);
+    join->rects.push_back(pixels);
+    return *join;
 }
 
 void UiPass::Flush() {
-    if (_vertices.empty())
-        return;
+    // Every batch's quads in one buffer, in batch order.
+    _vertices.clear();
+    for (size_t i = 0; i < _used; ++i) {
+        Batch& b = _batches[i];
+        b.first = _vertices.size() / 4;
+        b.quads = b.vertices.size() / 4;
+        _vertices.insert(_vertices.end(), b.vertices.begin(), b.vertices.end());
+    }
     size_t quads = _vertices.size() / 4;
+    if (quads == 0)
+        return;
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     if (quads > _indexQuads) {
         // Two triangles per quad as a strip would make them: (0, 1, 2) and (2, 1, 3).
         size_t grown = std::max(quads, _indexQuads * 2);
@@ -352,11 +411,39 @@ void UiPass::Flush() {
     }
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(Vertex)), _vertices.data(),
                  GL_STREAM_DRAW);
-    glScissor(_batchClip.x, _batchClip.y, _batchClip.width, _batchClip.height);
-    glBindTexture(GL_TEXTURE_2D, _batchTexture);
-    glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
-    ++_calls;
-    _vertices.clear();
+    glEnable(GL_SCISSOR_TEST);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    int program = -1, blend = -1;
+    for (size_t i = 0; i < _used; ++i) {
+        const Batch& b = _batches[i];
+        if (int want = b.kind.texture ? 1 : 0; want != program) {
+            (want ? _program : _plain).Use();
+            glUniform2f(want ? _u.screen : _plainScreen, float(_size.x), float(_size.y));
+            if (want)
+                glUniform1i(_u.texture, 0);
+            program = want;
+        }
+        if (int want = b.kind.blend ? 1 : 0; want != blend) {
+            (want ? glEnable : glDisable)(GL_BLEND);
+            blend = want;
+        }
+        if (b.kind.texture)
+            glBindTexture(GL_TEXTURE_2D, b.kind.texture);
+        if (b.radial.on) {
+            // A partial radial fill is drawn alone, with its sweep in uniforms.
+            glUniform1i(_u.radial, 1);
+            glUniform2f(_u.center, b.radial.center.x, b.radial.center.y);
+            glUniform2f(_u.origin, b.radial.origin.x, b.radial.origin.y);
+            glUniform1f(_u.amount, b.radial.amount);
+            glUniform1i(_u.clockwise, b.radial.clockwise ? 1 : 0);
+        }
+        glScissor(b.kind.clip.x, b.kind.clip.y, b.kind.clip.width, b.kind.clip.height);
+        glDrawElements(GL_TRIANGLES, GLsizei(b.quads * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(b.first * 6 * sizeof(uint32_t)));
+        if (b.radial.on)
+            glUniform1i(_u.radial, 0);
+        ++_calls;
+    }
 }
 
 } // namespace engine

@@ -21,10 +21,13 @@ class TextureCache;
 
 // The UI over the 3D picture: every shown graphic of the active canvases in
 // draw order (images with their fill, texts), clipped by their masks, then
-// the focus frame and the toast over everything. Quads are batched in draw order into one vertex
-// buffer and draw call; each quad carries its colour, and texts and plain
-// colours share the text pages, so a batch ends only where the texture or
-// the clip changes, and at a partial radial fill.
+// the focus frame and the toast over everything. Quads are gathered into
+// batches, each one draw call of one texture, clip and blending: a quad
+// joins the latest batch of its kind unless a batch after that one overlaps
+// it, so the picture is the one drawing in order would make. Plain colours
+// sample nothing, opaque ones are not blended, and a partial radial fill is
+// a batch of its own. An opaque plain image over the whole screen is drawn
+// as a clear, and nothing before it is drawn at all.
 class UiPass {
 public:
     UiPass() = default;
@@ -33,6 +36,8 @@ public:
     UiPass& operator=(const UiPass&) = delete;
 
     bool Build();
+    // Whether the items hide the whole screen (so the 3D scene need not be drawn).
+    static bool Covers(const std::vector<UiDrawItem>& items, glm::ivec2 size);
     // Draws into the bound framebuffer of this size, with a frame around
     // focus unless it is empty; returns the draw calls made.
     int Draw(const std::vector<UiDrawItem>& items, const UiRect& focus, const std::string& toast,
@@ -54,23 +59,41 @@ private:
         int x = 0, y = 0, width = 0, height = 0;
         friend bool operator==(const Scissor&, const Scissor&) = default;
     };
-    void DrawImage(Image& image, const UiRect& rect, TextureCache& textures, TextCache& texts);
-    void DrawRawImage(RawImage& image, const UiRect& rect, TextureCache& textures, TextCache& texts);
-    // The GL texture of a placed picture; a white text-page block (plain) without one.
-    unsigned PictureTexture(const std::shared_ptr<void>& picture, bool& plain, TextureCache& textures,
-                            TextCache& texts);
+    // What a batch is drawn with.
+    struct Kind {
+        unsigned texture = 0; // 0: a plain colour
+        bool blend = true;
+        Scissor clip;
+        friend bool operator==(const Kind&, const Kind&) = default;
+    };
+    struct Batch {
+        Kind kind;
+        Radial radial;               // on: the one quad of this batch
+        UiRect bounds;               // around every quad, clipped
+        std::vector<UiRect> rects;   // each quad, clipped
+        size_t first = 0, quads = 0; // in the vertex buffer, once laid out
+        std::vector<Vertex> vertices;
+    };
+    // The index of the last item drawn as a clear, or -1.
+    static int LastCover(const std::vector<UiDrawItem>& items, glm::ivec2 size);
+    Batch& BatchFor(const Kind& kind, const UiRect& pixels, const Radial& radial);
+    void DrawImage(Image& image, const UiRect& rect, TextureCache& textures);
+    void DrawRawImage(RawImage& image, const UiRect& rect, TextureCache& textures);
+    // The GL texture of a placed picture; 0 (a plain colour) without one.
+    static unsigned PictureTexture(const std::shared_ptr<void>& picture, TextureCache& textures);
     void DrawText(Text& text, const UiRect& rect, TextCache& texts);
-    void DrawFocus(const UiRect& focus, TextCache& texts);
-    void DrawToast(const std::string& toast, TextureCache& textures, TextCache& texts);
+    void DrawFocus(const UiRect& focus);
+    void DrawToast(const std::string& toast, TextCache& texts);
     const std::string& FontFile(const std::string& contentPath);
     void Clip(const UiRect& clip);
-    // A rect in screen pixels with texture corners uv (u0, v0, u1, v1), sampling a GL texture.
+    // A rect in screen pixels with texture corners uv (u0, v0, u1, v1), sampling a GL texture (0: none).
     void Quad(const UiRect& rect, glm::vec4 uv, const Color& color, unsigned texture);
     void Quad(const UiRect& rect, glm::vec4 uv, const Color& color, const Radial& radial, unsigned texture);
-    // Draws the quads gathered so far with one call.
+    // Draws the batches gathered, one call each.
     void Flush();
 
     ShaderProgram _program;
+    ShaderProgram _plain; // plain colours: no texture, no fill
     unsigned _vao = 0;
     unsigned _vbo = 0;
     unsigned _ibo = 0;
@@ -78,14 +101,16 @@ private:
     glm::ivec2 _size{0};
     int _calls = 0;
     Scissor _clip;
-    // The batch being gathered: its quads, clip and texture.
+    UiRect _clipRect;            // the same, top-left origin
+    unsigned _white = 0;         // a text page, whose white block radial plain fills sample
+    std::vector<Batch> _batches; // the first _used are this frame's; the rest keep their memory
+    size_t _used = 0;
     std::vector<Vertex> _vertices;
-    Scissor _batchClip;
-    unsigned _batchTexture = 0;
     std::unordered_map<std::string, std::string> _fontFiles;
     struct {
         int screen, texture, radial, center, origin, amount, clockwise;
     } _u{};
+    int _plainScreen = -1;
 };
 
 } // namespace engine

@@ -289,51 +289,82 @@ TEST_F(UiRenderTest, SpritesLoadFromContentAndBrokenOnesAreLoggedAndDrawnPlain) 
     EXPECT_TRUE(Near(At(*Frame(), 50, kHeight - 50), {0, 255, 0}));
 }
 
-TEST_F(UiRenderTest, QuadsBatchInDrawOrderUntilTheTextureOrTheClipChanges) {
+TEST_F(UiRenderTest, QuadsJoinTheLatestBatchOfTheirKindThatNothingDrawnLaterOverlaps) {
     GameObject* canvas = MakeCanvas();
     Frame();
     ASSERT_EQ(renderer->DrawCalls(), 0);
 
-    // Plain images and texts in turn, each text over the image before it: one call.
+    // Plain images and texts in turn, each text over the image before it:
+    // the images in one call, the texts in a second one after it.
     for (int i = 0; i < 5; ++i) {
         MakeImage(canvas, {float(i) * 60, 0}, {50, 50}, {1, 0, 0, 1});
         Text* label = MakeText(canvas, std::to_string(i), 30);
         label->GetRectTransform()->anchoredPosition = {float(i) * 60, 0};
         label->GetRectTransform()->sizeDelta = {50, 50};
     }
-    // A blue image drawn later covers the right half of the last label.
+    EXPECT_EQ((Frame(), renderer->DrawCalls()), 2);
+    // A blue image drawn later covers the right half of the last label: it goes after the texts.
     MakeImage(canvas, {265, 0}, {25, 50}, {0, 0, 1, 1});
     auto shot = Frame();
-    EXPECT_EQ(renderer->DrawCalls(), 1);
+    EXPECT_EQ(renderer->DrawCalls(), 3);
     Rgb red{255, 0, 0}, blue{0, 0, 255};
     EXPECT_GT(Count(*shot, red, 240, kHeight - 50, 265, kHeight), 10) << "the label shows over its image";
     EXPECT_EQ(Count(*shot, blue, 265, kHeight - 50, 290, kHeight), 0) << "the later image covers the label";
 
-    // A masked group is a batch of its own, as is what follows it.
+    // A masked group is a batch of its own; an image after it, clear of it, joins the first batch.
     GameObject* mask = MakeRect(canvas, {0, 100}, {100, 100});
     mask->AddComponent<RectMask>();
     MakeImage(mask, {0, 0}, {200, 200}, {0, 1, 0, 1});
     MakeImage(mask, {10, 10}, {20, 20}, {0, 0, 1, 1});
     MakeImage(canvas, {200, 100}, {20, 20}, {1, 1, 1, 1});
     shot = Frame();
-    EXPECT_EQ(renderer->DrawCalls(), 3);
+    EXPECT_EQ(renderer->DrawCalls(), 4);
     EXPECT_EQ(Count(*shot, kBlack, 100, kHeight - 200, 200, kHeight - 100), 0) << "the mask clips";
 
-    // A picture of its own and a partial radial fill each break the batch.
+    // A picture of its own is a batch; a plain image over it comes after it,
+    // one beside it still joins the first batch.
     Image* picture = MakeImage(canvas, {250, 100}, {20, 20});
     picture->picture = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{0, 255, 255, 255});
-    MakeText(canvas, "after the picture", 20);
+    MakeImage(canvas, {250, 130}, {20, 20}, {1, 1, 1, 1});
     EXPECT_EQ((Frame(), renderer->DrawCalls()), 5);
+    MakeImage(canvas, {255, 105}, {10, 10}, {1, 1, 1, 1});
+    EXPECT_EQ((Frame(), renderer->DrawCalls()), 6);
+    // A partial radial fill is drawn alone.
     Image* dial = MakeImage(canvas, {250, 150}, {40, 40});
     dial->imageType = Image::Type::Filled;
     dial->fillMethod = Image::FillMethod::Radial360;
     dial->SetFillAmount(0.25f);
     MakeImage(canvas, {0, 150}, {10, 10});
     shot = Frame();
-    EXPECT_EQ(renderer->DrawCalls(), 7) << "the dial alone, then the image after it";
-    EXPECT_TRUE(Near(At(*shot, 260, kHeight - 110), {0, 255, 255}));
+    EXPECT_EQ(renderer->DrawCalls(), 7)
+        << "the dial alone; the image after it joins the one over the picture";
+    EXPECT_TRUE(Near(At(*shot, 268, kHeight - 102), {0, 255, 255})) << At(*shot, 268, kHeight - 102);
+    EXPECT_TRUE(Near(At(*shot, 260, kHeight - 110), kWhite)) << "over the picture";
     EXPECT_NEAR(Count(*shot, kBlack, 250, kHeight - 190, 290, kHeight - 150), 20 * 20, 40) << "a quarter";
-    EXPECT_GT(Count(*shot, kBlack, 10, kHeight - 160, 310, kHeight - 80), 50) << "the text before the dial";
+    EXPECT_TRUE(Near(At(*shot, 5, kHeight - 155), kWhite));
+}
+
+TEST_F(UiRenderTest, AnOpaqueImageOverTheWholeScreenHidesWhatIsUnderItAndTheSceneIsNotDrawn) {
+    MakeCamera();
+    MakeMesh(PrimitiveType::Cube, {0, 0, 0}, {1, 0, 0, 1});
+    GameObject* canvas = MakeCanvas();
+    MakeImage(canvas, {100, 100}, {20, 20}, {0, 1, 0, 1}); // hidden
+    Image* backdrop = MakeImage(canvas, {0, 0}, {float(kWidth), float(kHeight)}, {0.2f, 0.4f, 0.6f, 1});
+    MakeImage(canvas, {10, 10}, {20, 20}, {1, 1, 1, 1});
+    auto shot = Frame();
+    EXPECT_EQ(renderer->Stats().drawn, 0);
+    EXPECT_EQ(renderer->DrawCalls(), 1) << "the clear, then the white image";
+    EXPECT_TRUE(Near(At(*shot, kWidth / 2, kHeight / 2), {51, 102, 153}, 2))
+        << At(*shot, kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(Near(At(*shot, 110, kHeight - 110), {51, 102, 153}, 2));
+    EXPECT_TRUE(Near(At(*shot, 20, kHeight - 20), kWhite));
+
+    // See-through, it is drawn over the scene as before.
+    backdrop->color.a = 0.5f;
+    shot = Frame();
+    EXPECT_EQ(renderer->Stats().drawn, 1);
+    EXPECT_TRUE(Near(At(*shot, kWidth / 2, kHeight / 2), {153, 51, 76}, 3))
+        << At(*shot, kWidth / 2, kHeight / 2);
 }
 
 TEST_F(UiRenderTest, TextPagesFillUpAndAreFreedWhenTheirStringsAre) {
