@@ -59,4 +59,9 @@ void ActionPrompt::Leave(ActionTrigger& trigger) {
             show(*back);
 }
 
+void ActionPrompt::Release(ActionTrigger& trigger) {
+    if (auto release = onRelease)
+        release(trigger);
+}
+
 } // namespace engine

@@ -17,6 +17,9 @@ class ActionPrompt {
 public:
     std::function<void(ActionTrigger&)> onShow;
     std::function<void(ActionTrigger&)> onHide;
+    // A used one-use trigger that the player has now left (or that went off
+    // with the player inside): whatever it kept for the player is done with.
+    std::function<void(ActionTrigger&)> onRelease;
 
     // The current world's prompt.
     static ActionPrompt& Get();
@@ -29,6 +32,8 @@ public:
     void Enter(ActionTrigger& trigger);
     // The player left it or it switched off: hidden if it was the current one.
     void Leave(ActionTrigger& trigger);
+    // The used one-use trigger is left behind: onRelease.
+    void Release(ActionTrigger& trigger);
 
 private:
     // The pointer names the trigger even while it is being destroyed (its

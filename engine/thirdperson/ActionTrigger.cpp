@@ -52,7 +52,7 @@ GameObject* ActionTrigger::PlayerOf(Collider& other) const {
 }
 
 void ActionTrigger::Touch(Collider& other) {
-    if (!IsActiveAndEnabled())
+    if (!IsActiveAndEnabled() || _used)
         return;
     GameObject* player = PlayerOf(other);
     if (!player || (_occupied && _player.Get() != player))
@@ -87,10 +87,14 @@ void ActionTrigger::OnTriggerExit(Collider& other) {
 void ActionTrigger::PlayerLeft() {
     // The prompt goes first, while Player() still names who left.
     ActionPrompt::Get().Leave(*this);
+    if (_used)
+        ActionPrompt::Get().Release(*this);
     _occupied = false;
     _player = nullptr;
     _inside.clear();
     onPlayerExit.Invoke();
+    if (_used)
+        SetEnabled(false);
 }
 
 void ActionTrigger::Update() {
@@ -100,14 +104,20 @@ void ActionTrigger::Update() {
         if (!_player || _inside.empty())
             PlayerLeft();
     }
-    if (_player && Input::GetButtonDown("Action") && ActionPrompt::Get().Current() == this)
+    if (_player && !_used && Input::GetButtonDown("Action") && ActionPrompt::Get().Current() == this)
         Use();
+}
+
+void ActionTrigger::OnEnable() {
+    _used = false;
 }
 
 void ActionTrigger::OnDisable() {
     // Switched off, deactivated or destroyed: the offer goes, the player is
     // found again by the physics' stay calls once it is back on.
     ActionPrompt::Get().Leave(*this);
+    if (_used && _occupied)
+        ActionPrompt::Get().Release(*this);
     _occupied = false;
     _player = nullptr;
     _inside.clear();
@@ -126,7 +136,13 @@ void ActionTrigger::Use() {
                        player->GetName() + "' has no Animator for '" + playerState + "'");
     }
     onAction.Invoke();
-    if (oneUse)
+    if (!oneUse || _used || !IsEnabled())
+        return;
+    // Used up: the offer goes now; the trigger stays on until the player
+    // leaves, so that whoever kept its marker hears of it.
+    _used = true;
+    ActionPrompt::Get().Leave(*this);
+    if (!_occupied)
         SetEnabled(false);
 }
 

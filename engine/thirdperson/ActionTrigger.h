@@ -38,14 +38,18 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnEnable() override;
     void OnDisable() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerStay(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
     // Plays playerState on the player, invokes onAction, and with oneUse
-    // switches the trigger off.
+    // offers nothing more: the trigger switches itself off once the player
+    // has left it (at once if nobody is inside).
     void Use();
+    // A one-use trigger used since it was last switched on.
+    bool IsUsed() const { return _used; }
 
     // The player standing inside, or null.
     GameObject* Player() const { return _player.Get(); }
@@ -57,6 +61,7 @@ private:
     void Touch(Collider& other);
     void PlayerLeft();
 
+    bool _used = false;
     bool _occupied = false; // the player entered and has not left
     Ref<GameObject> _player;
     std::vector<Ref<Collider>> _inside; // the player's colliders in the trigger

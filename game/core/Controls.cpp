@@ -85,6 +85,10 @@ void Controls::Subscribe() {
         if (self)
             self->HideAction(t);
     };
+    prompt.onRelease = [self](engine::ActionTrigger& t) {
+        if (self)
+            self->ReleaseAction(t);
+    };
     if (engine::ActionTrigger* current = prompt.Current())
         ShowAction(*current);
 }
@@ -99,9 +103,14 @@ void Controls::ShowAction(engine::ActionTrigger& trigger) {
 void Controls::HideAction(engine::ActionTrigger& trigger) {
     EnableActionBtn(false);
     // A one-use point that was just used keeps its marker current until the
-    // hand takes the item (which hides it) or another point takes over.
-    if (trigger.oneUse && !trigger.IsEnabled())
+    // hand takes the item (which hides it), another point takes over or the
+    // player leaves it.
+    if (trigger.oneUse && trigger.IsUsed())
         return;
+    ReleaseAction(trigger);
+}
+
+void Controls::ReleaseAction(engine::ActionTrigger& trigger) {
     if (PlayerController* player = PlayerAt(trigger))
         if (player->CurrentGenericAction.Get() == trigger.marker.Get())
             player->CurrentGenericAction = nullptr;

@@ -66,6 +66,8 @@ private:
     void HookActionBtn();
     void ShowAction(engine::ActionTrigger& trigger);
     void HideAction(engine::ActionTrigger& trigger);
+    // The player's current action stops naming the trigger's marker.
+    void ReleaseAction(engine::ActionTrigger& trigger);
 
     int _currentTaskNo = 0;
     engine::Ref<engine::Text> _taskText;

@@ -32,6 +32,9 @@ protected:
         ActionPrompt& prompt = ActionPrompt::Get();
         prompt.onShow = [this](ActionTrigger& t) { calls.push_back("show " + t.GetGameObject()->GetName()); };
         prompt.onHide = [this](ActionTrigger& t) { calls.push_back("hide " + t.GetGameObject()->GetName()); };
+        prompt.onRelease = [this](ActionTrigger& t) {
+            calls.push_back("release " + t.GetGameObject()->GetName());
+        };
 
         player = GameObject::Create("Player");
         player->AddComponent<ThirdPersonController>()->readInput = false;
@@ -146,14 +149,14 @@ TEST_F(ActionTriggerTest, APressInsideRunsTheActionOnceAndPlaysThePlayerState) {
 TEST_F(ActionTriggerTest, AutoActionAndOneUse) {
     struct Case {
         bool autoAction, oneUse;
-        Strings onEnter;        // entering
-        Strings onPress;        // then a press
-        bool enabledAfterPress; // and the trigger's state after it
+        Strings onEnter;     // entering
+        Strings onPress;     // then a press
+        bool usedAfterPress; // and the trigger's state after it
     };
     for (const Case& c : {
-             Case{true, false, {"show Book", "enter Book", "action Book"}, {"action Book"}, true},
-             Case{true, true, {"show Book", "enter Book", "action Book", "hide Book"}, {}, false},
-             Case{false, true, {"show Book", "enter Book"}, {"action Book", "hide Book"}, false},
+             Case{true, false, {"show Book", "enter Book", "action Book"}, {"action Book"}, false},
+             Case{true, true, {"show Book", "enter Book", "action Book", "hide Book"}, {}, true},
+             Case{false, true, {"show Book", "enter Book"}, {"action Book", "hide Book"}, true},
          }) {
         std::string what =
             "autoAction " + std::to_string(c.autoAction) + " oneUse " + std::to_string(c.oneUse);
@@ -163,10 +166,16 @@ TEST_F(ActionTriggerTest, AutoActionAndOneUse) {
         EXPECT_EQ(Take(), c.onEnter) << what;
         Press();
         EXPECT_EQ(Take(), c.onPress) << what;
-        EXPECT_EQ(trigger->IsEnabled(), c.enabledAfterPress) << what;
+        // A used trigger stays on, offering nothing, until the player leaves.
+        EXPECT_EQ(trigger->IsUsed(), c.usedAfterPress) << what;
+        EXPECT_TRUE(trigger->IsEnabled()) << what;
         Press();
-        EXPECT_EQ(Take(), (c.enabledAfterPress ? Strings{"action Book"} : Strings{})) << what;
+        EXPECT_EQ(Take(), (c.usedAfterPress ? Strings{} : Strings{"action Book"})) << what;
         WalkTo(5.0f);
+        EXPECT_EQ(Take(), (c.usedAfterPress ? Strings{"release Book", "exit Book"}
+                                            : Strings{"hide Book", "exit Book"}))
+            << what;
+        EXPECT_EQ(trigger->IsEnabled(), !c.usedAfterPress) << what;
         trigger->SetEnabled(true);
         Steps();
         Take();

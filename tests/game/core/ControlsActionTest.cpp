@@ -196,7 +196,7 @@ TEST_F(ControlsActionTest, AOneUsePickUpPointKeepsItsMarkerUntilTheHandTakesTheI
     engine::GameObject* marker = player->CurrentGenericAction.Get();
     ASSERT_NE(marker, nullptr);
 
-    // Used up, the point is off at once; its marker stays until the hand takes the book.
+    // Used up, the point offers nothing more; its marker stays until the hand takes the book.
     Click();
     EXPECT_FALSE(button->ActiveSelf());
     EXPECT_EQ(player->CurrentGenericAction.Get(), marker);
@@ -204,4 +204,29 @@ TEST_F(ControlsActionTest, AOneUsePickUpPointKeepsItsMarkerUntilTheHandTakesTheI
     world.RunFor(0.4);
     EXPECT_EQ(player->GetObjectInHand(), book);
     EXPECT_FALSE(marker->ActiveSelf());
+}
+
+TEST_F(ControlsActionTest, AUsedOneUsePointGivesUpItsMarkerWhenThePlayerLeaves) {
+    // Nothing lies within the hand's reach.
+    engine::GameObject* point = manager->currentLevel->GetGameObject()->Find("BookPoint");
+    ASSERT_NE(point, nullptr);
+    auto* trigger = point->GetComponent<engine::ActionTrigger>();
+    trigger->oneUse = true;
+    WalkTo(3.0f);
+    engine::GameObject* marker = player->CurrentGenericAction.Get();
+    ASSERT_NE(marker, nullptr);
+    Click();
+    world.RunFor(1.0);
+    EXPECT_EQ(player->CurrentGenericAction.Get(), marker);
+    EXPECT_TRUE(trigger->IsUsed());
+
+    // Walking out lets the marker go (it is no longer the player's to hide)
+    // and switches the point off; back inside, it offers nothing.
+    WalkTo(0.0f);
+    EXPECT_EQ(player->CurrentGenericAction.Get(), nullptr);
+    EXPECT_FALSE(trigger->IsEnabled());
+    EXPECT_TRUE(marker->ActiveSelf());
+    WalkTo(3.0f);
+    EXPECT_FALSE(button->ActiveSelf());
+    EXPECT_EQ(player->CurrentGenericAction.Get(), nullptr);
 }
