@@ -9,6 +9,7 @@
 #include "game/core/GamePlayManager.h"
 #include "game/core/GamePlayUIManager.h"
 #include "game/core/GamePrefs.h"
+#include "game/economy/CurrencyCounter.h"
 #include "game/effects/ImageFader.h"
 #include "game/frontend/SharedUI.h"
 #include "game/player/PlayGround.h"
@@ -137,6 +138,19 @@ void LevelBasedParams::LevelComplete(float delay) {
 void LevelBasedParams::LevelFail() {
     if (GamePlayManager* manager = Manager())
         manager->GameOver();
+}
+
+void LevelBasedParams::CurrencyReward() {
+    CurrencyCounter* counter = CurrencyCounter::Instance.Get();
+    if (!counter) {
+        engine::Log::Error("CurrencyReward: no coin bar to credit the reward");
+        return;
+    }
+    // A hidden bar would never run the effect that credits the coins.
+    if (counter->GetGameObject()->ActiveInHierarchy())
+        counter->CurrencyReward();
+    else
+        counter->UpdateCurrency(CurrencyCounter::RewardCoins);
 }
 
 void LevelBasedParams::SetNextTask(float delay) {
@@ -313,6 +327,7 @@ void LevelBasedParams::Reflect(engine::TypeBuilder<LevelBasedParams>& t) {
         .Method("StartCutSceneWithoutDelay", &LevelBasedParams::StartCutSceneWithoutDelay)
         .Method("LevelComplete", &LevelBasedParams::LevelComplete)
         .Method("LevelFail", &LevelBasedParams::LevelFail)
+        .Method("CurrencyReward", &LevelBasedParams::CurrencyReward)
         .Method("SetNextTask", &LevelBasedParams::SetNextTask)
         .Method("SetNextTaskNo", &LevelBasedParams::SetNextTaskNo)
         .Method("SetCustomTaskFlag", &LevelBasedParams::SetCustomTaskFlag)

@@ -50,6 +50,10 @@ public:
     void LevelComplete(float delay);
     // The level's own way to fail (a dropped tray, a missed bell): the failure screen.
     void LevelFail();
+    // A reward of the level's story (a thank-you, a finder's reward): the coin
+    // bar's floating reward, credited on the way; credited at once, without
+    // the effect, while the bar is hidden.
+    void CurrencyReward();
     void SetNextTask(float delay);
     void SetNextTaskNo(int taskNo);
     void SetCustomTaskFlag(bool flag);

@@ -89,7 +89,7 @@ void CurrencyCounter::CurrencyReward() {
         engine::Log::Error("CurrencyCounter on {} has no effect for the reward text", GetName());
         return;
     }
-    effect->ShowCurrencyEffect(UiPosition::Get(*GetGameObject()), 1000);
+    effect->ShowCurrencyEffect(UiPosition::Get(*GetGameObject()), RewardCoins);
 }
 
 void CurrencyCounter::CurrencyRegisterSound() {

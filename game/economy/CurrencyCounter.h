@@ -18,6 +18,7 @@ class CurrencyCounter : public engine::Behaviour {
 public:
     static inline engine::Ref<CurrencyCounter> Instance;
     static constexpr float CountSeconds = 2.0f;
+    static constexpr int RewardCoins = 1000; // CurrencyReward's amount
 
     engine::Ref<engine::Text> coinsText;
     engine::Ref<MovableTextEffect> effect;
@@ -31,7 +32,7 @@ public:
     void UpdateCurrency(int amount, float delay);
     // Debit at once with the buy sound and no count.
     void CurrencyDeduction(int coins);
-    // A floating reward text of 1000 from the bar's position.
+    // A floating reward text of RewardCoins from the bar's position.
     void CurrencyReward();
     void CurrencyRegisterSound();
     void ExitButton();

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameTypes.h"
+#include "game/core/LevelBasedParams.h"
 #include "game/economy/CoinMove.h"
 #include "game/economy/CurrencyCounter.h"
 #include "game/effects/ImageFader.h"
@@ -63,6 +64,29 @@ TEST_F(CoinsBarPrefabTest, TheRewardFliesCoinsToTheBarAndCountsUp) {
     EXPECT_FALSE(counter->effect->GetGameObject()->ActiveSelf());
     EXPECT_TRUE(flying->GetComponentsInChildren<CoinMove>().empty());
     EXPECT_EQ(counter->coinsText->text, "1250");
+}
+
+TEST_F(CoinsBarPrefabTest, ALevelRewardFliesThroughTheBarOrIsCreditedWhileItIsHidden) {
+    engine::Prefab prefab = engine::Resources::LoadPrefab("Prefabs/UI/CoinsBar");
+    ASSERT_TRUE(prefab);
+    engine::GameObject* bar = engine::Instantiate(prefab.Get(), canvas);
+    auto* counter = bar->GetComponent<CurrencyCounter>();
+    auto* level = engine::GameObject::Create("Level")->AddComponent<LevelBasedParams>();
+
+    level->CurrencyReward();
+    EXPECT_TRUE(counter->effect->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(counter->effect->text->text, "1000");
+    world.RunFor(0.5, kDt);
+    EXPECT_EQ(engine::Prefs::GetInt("Coins", -1), 1250);
+    world.RunFor(3.0, kDt);
+    EXPECT_EQ(counter->coinsText->text, "1250");
+
+    bar->SetActive(false);
+    level->CurrencyReward();
+    EXPECT_EQ(engine::Prefs::GetInt("Coins", -1), 2250);
+    EXPECT_FALSE(counter->effect->GetGameObject()->ActiveSelf());
+    bar->SetActive(true);
+    EXPECT_EQ(counter->coinsText->text, "2250");
 }
 
 TEST_F(CoinsBarPrefabTest, TheScreenFaderOpensTheSceneFromBlack) {
