@@ -99,23 +99,30 @@ const TextCache::Rendered* TextCache::Get(const std::string& fontFile, int pixel
     r.width = rgba->w;
     r.height = rgba->h;
     r.lastUsed = _frame;
+    Ink(rgba, r);
+    if (r.inkWidth == 0) {
+        // Blank: laid out, nothing to draw.
+        SDL_FreeSurface(rgba);
+        return &_strings.emplace(std::move(key), r).first->second;
+    }
+    const auto* ink =
+        static_cast<const uint8_t*>(rgba->pixels) + ptrdiff_t(r.inkY) * rgba->pitch + r.inkX * 4;
     int x = 0, y = 0;
-    bool placed = Place(r.width, r.height, r.page, x, y);
+    bool placed = Place(r.inkWidth, r.inkHeight, r.page, x, y);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
     if (placed) {
         Page& page = _pages[size_t(r.page)];
         ++page.live;
         r.texture = page.texture;
-        r.uv = {float(x) / kPageWidth, float(y) / kPageHeight, float(x + r.width) / kPageWidth,
-                float(y + r.height) / kPageHeight};
+        r.uv = {float(x) / kPageWidth, float(y) / kPageHeight, float(x + r.inkWidth) / kPageWidth,
+                float(y + r.inkHeight) / kPageHeight};
         glBindTexture(GL_TEXTURE_2D, r.texture);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, r.inkWidth, r.inkHeight, GL_RGBA, GL_UNSIGNED_BYTE, ink);
     } else {
         glGenTextures(1, &r.texture);
         glBindTexture(GL_TEXTURE_2D, r.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.width, r.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     rgba->pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.inkWidth, r.inkHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, ink);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -124,6 +131,27 @@ const TextCache::Rendered* TextCache::Get(const std::string& fontFile, int pixel
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     SDL_FreeSurface(rgba);
     return &_strings.emplace(std::move(key), r).first->second;
+}
+
+void TextCache::Ink(const SDL_Surface* rgba, Rendered& r) {
+    // RGBA32 keeps its bytes in that order, so alpha is every fourth one.
+    int x0 = rgba->w, y0 = rgba->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + ptrdiff_t(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = y;
+            }
+    }
+    if (x1 < 0)
+        return;
+    r.inkX = x0;
+    r.inkY = y0;
+    r.inkWidth = x1 - x0 + 1;
+    r.inkHeight = y1 - y0 + 1;
 }
 
 SDL_Surface* TextCache::Draw(const std::string& fontFile, int pixelSize, int wrapWidth, Align align,

@@ -34,10 +34,14 @@ public:
     enum class Align { Left, Center, Right };
     struct Rendered {
         unsigned texture = 0;
+        // The box the string is laid out in.
         int width = 0;
         int height = 0;
+        // The part of that box that has ink, from its top-left corner: only
+        // this part is kept in the texture and drawn (none for blank text).
+        int inkX = 0, inkY = 0, inkWidth = 0, inkHeight = 0;
         uint64_t lastUsed = 0;
-        // Its corners in the texture (u0, v0, u1, v1), top row at v0.
+        // The ink's corners in the texture (u0, v0, u1, v1), top row at v0.
         glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
         int page = -1; // -1: a texture of its own
     };
@@ -82,6 +86,8 @@ private:
     static void Empty(Page& page);
     TTF_Font* Font(const std::string& file, int pixelSize);
     TTF_Font* FontOrDefault(const std::string& file, int pixelSize);
+    // Where r's surface has ink.
+    static void Ink(const SDL_Surface* rgba, Rendered& r);
     // The string in white over transparent pixels (RGBA32), from a font or the fallback glyphs.
     SDL_Surface* Draw(const std::string& fontFile, int pixelSize, int wrapWidth, Align align,
                       const std::string& text);

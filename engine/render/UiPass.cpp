@@ -293,8 +293,13 @@ void UiPass::DrawText(Text& text, const UiRect& rect, TextCache& texts) {
         return;
     float x = rect.x + (rect.width - float(r->width)) * 0.5f * float(column);
     float y = rect.y + (rect.height - float(r->height)) * 0.5f * float(row);
-    Quad({std::round(x), std::round(y), float(r->width), float(r->height)}, r->uv, text.DrawColor(),
-         r->texture);
+    Ink(*r, std::round(x), std::round(y), text.DrawColor());
+}
+
+void UiPass::Ink(const TextCache::Rendered& r, float x, float y, const Color& color) {
+    if (r.inkWidth > 0)
+        Quad({x + float(r.inkX), y + float(r.inkY), float(r.inkWidth), float(r.inkHeight)}, r.uv, color,
+             r.texture);
 }
 
 void UiPass::DrawFocus(const UiRect& focus) {
@@ -320,7 +325,7 @@ void UiPass::DrawToast(const std::string& toast, TextCache& texts) {
     float h = float(r->height) + 2 * pad;
     UiRect box{std::round((float(_size.x) - w) * 0.5f), std::round(float(_size.y) - h - 80.0f * s), w, h};
     Quad(box, {}, {0.1f, 0.1f, 0.1f, 0.8f}, 0);
-    Quad({box.x + pad, box.y + pad, float(r->width), float(r->height)}, r->uv, Color::White(), r->texture);
+    Ink(*r, box.x + pad, box.y + pad, Color::White());
 }
 
 void UiPass::Clip(const UiRect& clip) {

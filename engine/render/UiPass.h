@@ -2,6 +2,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/TextCache.h"
 #include "engine/ui/UiDrawItem.h"
 
 #include <glm/vec2.hpp>
@@ -16,7 +17,6 @@ namespace engine {
 class Image;
 class RawImage;
 class Text;
-class TextCache;
 class TextureCache;
 
 // The UI over the 3D picture: every shown graphic of the active canvases in
@@ -82,6 +82,8 @@ private:
     // The GL texture of a placed picture; 0 (a plain colour) without one.
     static unsigned PictureTexture(const std::shared_ptr<void>& picture, TextureCache& textures);
     void DrawText(Text& text, const UiRect& rect, TextCache& texts);
+    // A string laid out with its box's top-left corner at (x, y): a quad over its ink.
+    void Ink(const TextCache::Rendered& r, float x, float y, const Color& color);
     void DrawFocus(const UiRect& focus);
     void DrawToast(const std::string& toast, TextCache& texts);
     const std::string& FontFile(const std::string& contentPath);

@@ -379,6 +379,16 @@ TEST_F(UiRenderTest, TextPagesFillUpAndAreFreedWhenTheirStringsAre) {
         pages.insert(r->texture);
     }
     EXPECT_EQ(texts.PageCount(), 2u);
+    // Only the ink is kept and drawn: the glyphs' box inside the line's.
+    const TextCache::Rendered* line = texts.Get({}, 40, 0, TextCache::Align::Left, "ace");
+    ASSERT_NE(line, nullptr);
+    EXPECT_GT(line->inkY, 0);
+    EXPECT_LT(line->inkY + line->inkHeight, line->height);
+    EXPECT_LE(line->inkX + line->inkWidth, line->width);
+    const TextCache::Rendered* blank = texts.Get({}, 40, 0, TextCache::Align::Left, "   ");
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(blank->inkWidth, 0);
+    EXPECT_GT(blank->width, 0);
     // Too big for a page: a texture of its own.
     const TextCache::Rendered* big = texts.Get({}, 300, 0, TextCache::Align::Left, "big big big");
     ASSERT_NE(big, nullptr);
