@@ -70,11 +70,20 @@ unsigned TextureCache::Bind(const std::shared_ptr<Texture>& picture) {
         upload.id = 0;
     }
     if (!upload.id) {
-        upload.id = MakeTexture(picture->Width(), picture->Height(), picture->Pixels().data());
+        const std::vector<uint8_t>& pixels = picture->Pixels();
+        upload.id = MakeTexture(picture->Width(), picture->Height(), pixels.data());
         upload.picture = picture;
+        upload.opaque = true;
+        for (size_t i = 3; i < pixels.size() && upload.opaque; i += 4)
+            upload.opaque = pixels[i] == 255;
     }
     glBindTexture(GL_TEXTURE_2D, upload.id);
     return upload.id;
+}
+
+bool TextureCache::IsOpaque(const Texture* picture) const {
+    auto it = _gpu.find(picture);
+    return it != _gpu.end() && it->second.id && it->second.opaque;
 }
 
 void TextureCache::Collect() {

@@ -23,6 +23,8 @@ public:
     std::shared_ptr<Texture> Load(const std::string& contentPath);
     // Binds the GL texture of a picture (a plain white one for null) and returns it.
     unsigned Bind(const std::shared_ptr<Texture>& picture);
+    // Whether a bound picture has no see-through pixel (so it needs no blending).
+    bool IsOpaque(const Texture* picture) const;
     // Frees the GL textures of pictures nobody holds.
     void Collect();
     size_t GpuCount() const { return _gpu.size(); }
@@ -31,6 +33,7 @@ private:
     struct Upload {
         std::weak_ptr<Texture> picture;
         unsigned id = 0;
+        bool opaque = false;
     };
     unsigned White();
 

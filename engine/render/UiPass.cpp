@@ -199,25 +199,31 @@ int UiPass::Draw(const std::vector<UiDrawItem>& items, const UiRect& focus, cons
     return _calls;
 }
 
-unsigned UiPass::PictureTexture(const std::shared_ptr<void>& placed, TextureCache& textures) {
+unsigned UiPass::PictureTexture(const std::shared_ptr<void>& placed, TextureCache& textures, bool& opaque) {
     // Pictures placed here are the renderer's own Texture type.
     auto picture = std::static_pointer_cast<Texture>(placed);
+    opaque = false;
     if (!picture || picture->Width() == 0 || picture->Height() == 0)
         return 0;
-    return textures.Bind(picture);
+    unsigned texture = textures.Bind(picture);
+    opaque = textures.IsOpaque(picture.get());
+    return texture;
 }
 
 void UiPass::DrawRawImage(RawImage& image, const UiRect& rect, TextureCache& textures) {
-    Quad(rect, {0, 0, 1, 1}, image.DrawColor(), PictureTexture(image.picture, textures));
+    bool opaque = false;
+    unsigned texture = PictureTexture(image.picture, textures, opaque);
+    Quad(rect, {0, 0, 1, 1}, image.DrawColor(), Radial{}, texture, opaque);
 }
 
 void UiPass::DrawImage(Image& image, const UiRect& rect, TextureCache& textures) {
     if (!image.picture && !image.Sprite().empty())
         image.picture = textures.Load(image.Sprite());
-    const unsigned texture = PictureTexture(image.picture, textures);
+    bool opaque = false;
+    const unsigned texture = PictureTexture(image.picture, textures, opaque);
     Color color = image.DrawColor();
     if (image.imageType != Image::Type::Filled) {
-        Quad(rect, {0, 0, 1, 1}, color, texture);
+        Quad(rect, {0, 0, 1, 1}, color, Radial{}, texture, opaque);
         return;
     }
     float f = image.FillAmount();
@@ -253,11 +259,11 @@ void UiPass::DrawImage(Image& image, const UiRect& rect, TextureCache& textures)
         radial.origin = kRadialOrigins[std::clamp(image.fillOrigin, 0, 3)];
         radial.amount = f;
         radial.clockwise = image.fillClockwise;
-        Quad(rect, uv, color, radial, texture);
+        Quad(rect, uv, color, radial, texture, opaque);
         return;
     }
     }
-    Quad(r, uv, color, texture);
+    Quad(r, uv, color, Radial{}, texture, opaque);
 }
 
 // A font's file by content path; one that leaves the content folder is
@@ -336,11 +342,11 @@ void UiPass::Clip(const UiRect& clip) {
 }
 
 void UiPass::Quad(const UiRect& rect, glm::vec4 uv, const Color& color, unsigned texture) {
-    Quad(rect, uv, color, Radial{}, texture);
+    Quad(rect, uv, color, Radial{}, texture, false);
 }
 
 void UiPass::Quad(const UiRect& rect, glm::vec4 uv, const Color& color, const Radial& radial,
-                  unsigned texture) {
+                  unsigned texture, bool opaqueTexture) {
     UiRect pixels = rect.Intersect(_clipRect);
     if (pixels.Empty() || color.a <= 0.0f)
         return;
@@ -349,7 +355,8 @@ void UiPass::Quad(const UiRect& rect, glm::vec4 uv, const Color& color, const Ra
         texture = _white;
         uv = TextCache::WhiteUv();
     }
-    Batch& batch = BatchFor({texture, texture != 0 || color.a < 1.0f, _clip}, pixels, radial);
+    const bool blend = color.a < 1.0f || (texture != 0 && !opaqueTexture);
+    Batch& batch = BatchFor({texture, blend, _clip}, pixels, radial);
     float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.width, y1 = rect.y + rect.height;
     // The corners in the order of a strip: its two triangles share the diagonal from (x1, y0) to (x0, y1).
     batch.vertices.push_back({x0, y0, uv.x, uv.y, color.r, color.g, color.b, color.a});

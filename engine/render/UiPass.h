@@ -79,8 +79,10 @@ private:
     Batch& BatchFor(const Kind& kind, const UiRect& pixels, const Radial& radial);
     void DrawImage(Image& image, const UiRect& rect, TextureCache& textures);
     void DrawRawImage(RawImage& image, const UiRect& rect, TextureCache& textures);
-    // The GL texture of a placed picture; 0 (a plain colour) without one.
-    static unsigned PictureTexture(const std::shared_ptr<void>& picture, TextureCache& textures);
+    // The GL texture of a placed picture, and whether it has no see-through
+    // pixel; 0 (a plain colour) without one.
+    static unsigned PictureTexture(const std::shared_ptr<void>& picture, TextureCache& textures,
+                                   bool& opaque);
     void DrawText(Text& text, const UiRect& rect, TextCache& texts);
     // A string laid out with its box's top-left corner at (x, y): a quad over its ink.
     void Ink(const TextCache::Rendered& r, float x, float y, const Color& color);
@@ -90,7 +92,9 @@ private:
     void Clip(const UiRect& clip);
     // A rect in screen pixels with texture corners uv (u0, v0, u1, v1), sampling a GL texture (0: none).
     void Quad(const UiRect& rect, glm::vec4 uv, const Color& color, unsigned texture);
-    void Quad(const UiRect& rect, glm::vec4 uv, const Color& color, const Radial& radial, unsigned texture);
+    // The same, unblended where the colour and an opaque texture allow.
+    void Quad(const UiRect& rect, glm::vec4 uv, const Color& color, const Radial& radial, unsigned texture,
+              bool opaqueTexture);
     // Draws the batches gathered, one call each.
     void Flush();
 
