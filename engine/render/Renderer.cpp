@@ -12,6 +12,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/UiPass.h"
 #include "engine/render/Window.h"
+#include "engine/services/Device.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -25,6 +26,9 @@ namespace engine {
 namespace {
 
 Renderer* gInstalled = nullptr;
+
+// The lowest quality level that lights per pixel; below it lighting is worked out per vertex.
+constexpr int kPerPixelLightingLevel = 4;
 
 } // namespace
 
@@ -92,6 +96,7 @@ void Renderer::DrawFrame() {
         Canvas::SetScreenSize(size.x, size.y);
     }
     RenderScene& scene = _world->Service<RenderScene>();
+    _scene->SetPerPixelLighting(Device::QualityLevel() >= kPerPixelLightingLevel);
     _feeds->Draw(*_scene, scene, *_textures);
     const std::vector<UiDrawItem>& items = _world->Service<UiScreen>().DrawList();
     // A screen the UI hides wholly (a menu's backdrop) needs no 3D scene under it.

@@ -4,6 +4,7 @@
 #include "engine/render/Frustum.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/TextureCache.h"
+#include "engine/services/Device.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -128,6 +129,22 @@ TEST_F(DrawListRenderTest, OpaqueBatchesGoNearestFirstEachFrontToBackAndFarRound
     EXPECT_FALSE(view.Intersects({{0, 0, 1200}, {1, 1, 1}}));
     EXPECT_TRUE(view.Intersects({{4.0f, 0, 5}, {1.2f, 0.5f, 0.5f}}));
     EXPECT_FALSE(view.Intersects({{6.0f, 0, 5}, {0.5f, 0.5f, 0.5f}}));
+}
+
+TEST_F(DrawListRenderTest, HighQualityLevelsLightPerPixelAndTheOthersPerVertex) {
+    MakeCamera({0, 0, -2.2f}, 60);
+    GameObject* sun = GameObject::Create("Sun");
+    sun->GetTransform().SetEulerAngles({30, 30, 0});
+    sun->AddComponent<Light>();
+    MakeMesh(PrimitiveType::Sphere, {0, 0, 0}, {0.6f, 0.6f, 0.6f, 1});
+    Device::SetQualityLevel(3);
+    auto perVertex = Frame();
+    Device::SetQualityLevel(4);
+    auto perPixel = Frame();
+    EXPECT_NE(perVertex->Pixels(), perPixel->Pixels());
+    // The same light either way, only interpolated differently.
+    Rgb a = At(*perVertex, kWidth / 2, kHeight / 2), b = At(*perPixel, kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(Near(a, b, 4)) << a << " " << b;
 }
 
 } // namespace
