@@ -13,7 +13,8 @@ namespace engine {
 class InputFeed;
 
 // Named axes ("Horizontal", "Vertical", "Mouse X", "Mouse Y") and buttons
-// ("Sprint", "Action", "Cancel", "Submit", "Pause", the menu moves "NavUp",
+// ("Sprint", "Action", "Cancel", "Submit", "Pause", the fighting buttons
+// "LightAttack", "HeavyAttack" and "Block", the menu moves "NavUp",
 // "NavDown", "NavLeft", "NavRight", "NavNext", "NavPrevious", and
 // "Fullscreen") of the current world: a per-world
 // service. Three sources add up: values set from code (tests, autoplay),

@@ -24,6 +24,7 @@ const KeyButton kKeys[] = {
     {SDL_SCANCODE_RETURN, "Submit"},  {SDL_SCANCODE_KP_ENTER, "Submit"}, {SDL_SCANCODE_UP, "NavUp"},
     {SDL_SCANCODE_DOWN, "NavDown"},   {SDL_SCANCODE_LEFT, "NavLeft"},    {SDL_SCANCODE_RIGHT, "NavRight"},
     {SDL_SCANCODE_F11, "Fullscreen"},
+    {SDL_SCANCODE_J, "LightAttack"},  {SDL_SCANCODE_K, "HeavyAttack"},   {SDL_SCANCODE_L, "Block"},
 };
 
 struct PadButtonName {
@@ -38,6 +39,9 @@ const PadButtonName kPadButtons[] = {
     {SDL_CONTROLLER_BUTTON_START, "Pause"},
     {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "Sprint"},
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Sprint"},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Block"},
+    {SDL_CONTROLLER_BUTTON_X, "LightAttack"},
+    {SDL_CONTROLLER_BUTTON_Y, "HeavyAttack"},
     {SDL_CONTROLLER_BUTTON_LEFTSTICK, "Sprint"},
     {SDL_CONTROLLER_BUTTON_DPAD_UP, "NavUp"},
     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "NavDown"},
