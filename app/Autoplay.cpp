@@ -113,6 +113,7 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
             {"axis", Verb::Axis},
             {"wait-aim", Verb::WaitAim},
             {"wait-over", Verb::WaitOver},
+            {"wait-near", Verb::WaitNear},
             {"walk-to", Verb::WalkTo},
             {"slide", Verb::Slide},
             {"action", Verb::Action},
@@ -182,6 +183,12 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
         case Verb::WaitOver:
             if (step.args.size() != 3 || !ParseSeconds(step.args[2], step.timeout))
                 return bad("wait-over A B TIMEOUT (0 to 3600 s)");
+            step.text = step.args[0];
+            break;
+        case Verb::WaitNear:
+            if (step.args.size() != 3 || !ParseNumber(step.args[1], step.number, 0.0, 1000.0) ||
+                !ParseSeconds(step.args[2], step.timeout))
+                return bad("wait-near NAME METRES TIMEOUT (0 to 1000 m, 0 to 3600 s)");
             step.text = step.args[0];
             break;
         case Verb::PadStick:
@@ -263,6 +270,23 @@ bool Autoplay::Run(Step& step, engine::World& world) {
             return true;
         if (time.realtime >= _until)
             return Fail(step, "not seen within " + step.args.back() + " s");
+        return false;
+    }
+    case Verb::WaitNear: {
+        if (first)
+            _until = time.realtime + step.timeout;
+        engine::GameObject* other = AnyShown(world, step.text);
+        engine::ThirdPersonController* player = nullptr;
+        for (engine::GameObject* root : world.ActiveScene().RootObjects())
+            if (root->IsAlive() && (player = FindPlayer(*root)))
+                break;
+        if (other && player) {
+            glm::vec3 d = other->GetTransform().Position() - player->GetTransform().Position();
+            if (glm::length(glm::vec2(d.x, d.z)) <= step.number)
+                return true;
+        }
+        if (time.realtime >= _until)
+            return Fail(step, "not near within " + step.args.back() + " s");
         return false;
     }
     case Verb::WaitAim:

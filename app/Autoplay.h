@@ -34,6 +34,10 @@ namespace app {
 //   wait-over A B TIMEOUT        until the centre of the shown UI element A
 //                                comes onto the shown UI element B on screen
 //                                (a cursor arriving in a zone)
+//   wait-near NAME METRES TIMEOUT
+//                                until the shown object stands within METRES of
+//                                the character the stick moves (over the ground):
+//                                an opponent coming into reach
 //   walk-to NAME TIMEOUT         steer the stick toward the shown object of that
 //                                name until the player stands within a metre of it
 //   slide NAME FRACTION          drag the shown slider of that name from its start
@@ -73,6 +77,7 @@ private:
         Axis,
         WaitAim,
         WaitOver,
+        WaitNear,
         WalkTo,
         Slide,
         Action,

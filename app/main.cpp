@@ -101,6 +101,8 @@ struct Options {
     std::optional<bool> fullscreen; // from the command line, over the saved setting
 };
 
+constexpr uint32_t kReplaySeed = 20240601;
+
 bool RunGame(Options& o) {
     const double seconds = o.seconds, fixedDt = o.fixedDt;
     // The window outlives the world that draws into it.
@@ -124,6 +126,9 @@ bool RunGame(Options& o) {
         }
     }
     engine::World world;
+    // A fixed step replays a run exactly: chance, too, starts from one seed.
+    if (fixedDt > 0.0)
+        engine::World::Random().Seed(kReplaySeed);
     engine::Input::Current(); // reads the keyboard, mouse and touches when there is a window
     if (window) {
         if (engine::Renderer* renderer = engine::Renderer::Install(*window)) {
@@ -243,7 +248,8 @@ int main(int argc, char** argv) {
     };
     app.add_option("--seconds", seconds, "quit after this many seconds of real time (0 to 86400)")
         ->check(finiteIn(0.0, 86400.0));
-    app.add_option("--fixed-dt", fixedDt, "step with this fixed frame time (0.0001 to 1 s)")
+    app.add_option("--fixed-dt", fixedDt,
+                   "step with this fixed frame time (0.0001 to 1 s); chance replays too")
         ->check(finiteIn(0.0001, 1.0));
     app.add_option("--settings", settings,
                    "the build settings (links, ad units); default content/config/settings.json")

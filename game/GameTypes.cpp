@@ -8,6 +8,7 @@
 #include "game/activities/CheckAssignment.h"
 #include "game/activities/CollisionDetection.h"
 #include "game/activities/DanceCompetition.h"
+#include "game/activities/KarateMatch.h"
 #include "game/activities/DialoguesPanel.h"
 #include "game/activities/MessageBehaviour.h"
 #include "game/activities/MissDetector.h"
@@ -130,6 +131,7 @@ void RegisterGameTypes() {
     RegisterComponent<MissDetector, engine::Behaviour>("MissDetector");
     RegisterComponent<DanceCompetition, engine::Behaviour>("DanceCompetition");
     RegisterComponent<CollisionDetection, engine::Behaviour>("CollisionDetection");
+    RegisterComponent<KarateMatch, engine::Behaviour>("KarateMatch");
 
     // economy
     RegisterComponent<CurrencyCounter, engine::Behaviour>("CurrencyCounter");

@@ -23,8 +23,8 @@ const KeyButton kKeys[] = {
     {SDL_SCANCODE_SPACE, "Action"},   {SDL_SCANCODE_ESCAPE, "Cancel"},   {SDL_SCANCODE_AC_BACK, "Cancel"},
     {SDL_SCANCODE_RETURN, "Submit"},  {SDL_SCANCODE_KP_ENTER, "Submit"}, {SDL_SCANCODE_UP, "NavUp"},
     {SDL_SCANCODE_DOWN, "NavDown"},   {SDL_SCANCODE_LEFT, "NavLeft"},    {SDL_SCANCODE_RIGHT, "NavRight"},
-    {SDL_SCANCODE_F11, "Fullscreen"},
-    {SDL_SCANCODE_J, "LightAttack"},  {SDL_SCANCODE_K, "HeavyAttack"},   {SDL_SCANCODE_L, "Block"},
+    {SDL_SCANCODE_F11, "Fullscreen"}, {SDL_SCANCODE_J, "LightAttack"},   {SDL_SCANCODE_K, "HeavyAttack"},
+    {SDL_SCANCODE_L, "Block"},
 };
 
 struct PadButtonName {

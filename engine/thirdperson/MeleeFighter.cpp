@@ -290,6 +290,7 @@ void MeleeFighter::KnockDown() {
         a->SetBool(BlockingParameter, false);
     SetTrigger("KnockedDown");
     ApplyControllerFlags();
+    Log::Info("{} is down", GetGameObject()->name);
     onKnockedDown.Invoke();
 }
 

@@ -16,6 +16,8 @@ namespace {
 // than the closer part.
 constexpr float kCircleAt = 0.9f;
 constexpr float kTooClose = 0.7f;
+// How far round its target it circles from where it first closed in: cosine.
+constexpr float kMostDrift = 0.9f;
 
 glm::vec3 Flat(glm::vec3 v) {
     return {v.x, 0.0f, v.z};
@@ -126,8 +128,13 @@ void MeleeOpponent::Move(MeleeFighter& target, float dt) {
         _circleTime -= dt;
         if (_circleTime <= 0.0f) {
             _circleSign = Roll() < 0.5f ? -1.0f : 1.0f;
-            _circleTime = 1.5f + 1.5f * Roll();
+            _circleTime = 0.6f + 0.8f * Roll();
         }
+        // It keeps to its side of the ring: drifted too far round, it circles back.
+        if (_home == glm::vec3(0.0f))
+            _home = -forward;
+        if (glm::dot(-forward, _home) < kMostDrift)
+            _circleSign = glm::dot(side, _home) >= 0.0f ? 1.0f : -1.0f;
         velocity = side * (s.circleSpeed * _circleSign);
         if (distance < s.attackRange * kTooClose)
             velocity -= forward * s.moveSpeed * 0.5f;

@@ -6,6 +6,7 @@
 #include "engine/thirdperson/MeleeDifficulty.h"
 
 #include <cstdint>
+#include <glm/vec3.hpp>
 
 namespace engine {
 
@@ -40,6 +41,7 @@ private:
     float _cooldown = 0.0f;
     float _circleTime = 0.0f; // until it turns the other way round
     float _circleSign = 1.0f;
+    glm::vec3 _home{0.0f};   // from its target toward where it first closed in
     uint32_t _seenSwing = 0; // the target's latest swing it decided on
     float _guardIn = -1.0f;  // seconds until the guard goes up; negative: none coming
     bool _guarding = false;

@@ -207,6 +207,8 @@ void Controls::EnableMeleeHud(bool flag) {
         sprintBtn->SetActive(!flag);
     if (currentTaskUI)
         currentTaskUI->SetActive(!flag);
+    if (meleeHud)
+        meleeHud->SetActive(flag);
 }
 
 void Controls::Reflect(engine::TypeBuilder<Controls>& t) {
@@ -216,6 +218,7 @@ void Controls::Reflect(engine::TypeBuilder<Controls>& t) {
         .Field("cameraTouchpad", &Controls::cameraTouchpad)
         .Field("movementJoystick", &Controls::movementJoystick)
         .Field("currentTaskUI", &Controls::currentTaskUI)
+        .Field("meleeHud", &Controls::meleeHud)
         .Method("EnableActionBtn", &Controls::EnableActionBtn)
         .Method("SetActionBtnSprite", &Controls::SetActionBtnSpriteNo)
         .Method("EnableCurrentTaskUI", &Controls::EnableCurrentTaskUI)

@@ -21,7 +21,8 @@ class TypeBuilder;
 namespace game {
 
 // The heads-up display on the "HUD" panel: the current task text, the context
-// action button, and the on-screen joystick, camera pad and sprint button.
+// action button, the on-screen joystick, camera pad and sprint button, and in
+// a fight the melee buttons and health bars.
 class Controls : public engine::Behaviour {
 public:
     std::vector<std::string> actionBtnSprites; // picture per ActionType
@@ -31,6 +32,8 @@ public:
     engine::Ref<engine::GameObject> cameraTouchpad;
     engine::Ref<engine::GameObject> movementJoystick;
     engine::Ref<engine::GameObject> currentTaskUI; // holds the "TaskText" child
+    // The fighting buttons and both health bars, shown in melee mode.
+    engine::Ref<engine::GameObject> meleeHud;
 
     void Awake() override;
     void OnEnable() override;
@@ -42,6 +45,8 @@ public:
     // After delay seconds, shows the next task of the current level.
     void SetCurrentTask(float delay);
     void SetCurrentTaskNo(int no);
+    // During a fight: true hides the sprint button and the current task and
+    // shows the melee HUD; false undoes it.
     void EnableMeleeHud(bool flag);
     // The action button's click: one press of the "Action" input button.
     void ActionBtnClicked();

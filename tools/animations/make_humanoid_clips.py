@@ -345,6 +345,14 @@ def karate():
         (0.42, P(STANCE, {"RUA": [-60, 0, 10], "RLA": [-80, 0, 0]})),
         (0.6, stance),
     ])
+    # The jab: the punch thrown by the left hand, the right kept in its guard.
+    clip("Jab", 0.6, False, [
+        (0.0, stance),
+        (0.12, P(STANCE, {"LUA": [-55, 0, -20], "LLA": [-115, 0, 0]})),
+        (0.25, P(STANCE, {"LUA": [-108, 0, 13], "LLA": [-4, 0, 0], "C": [0, 0, 0], "Hips": [0, 40, 0]})),
+        (0.42, P(STANCE, {"LUA": [-80, 0, -5], "LLA": [-80, 0, 0]})),
+        (0.6, stance),
+    ])
     clip("KarateKick", 0.8, False, [
         (0.0, stance),
         (0.2, P(STANCE, {"RUL": [-75, 0, 0], "RLL": [105, 0, 0], "RF": [10, 0, 0], "S": [-8, 0, 0]})),
@@ -356,6 +364,7 @@ def karate():
     guard = P(STANCE, {"LUA": [-115, 0, 22], "RUA": [-115, 0, -22], "LLA": [-70, 0, 0], "RLA": [-70, 0, 0],
                        "Hd": [8, -10, 0]})
     clip("Block", 0.6, False, [(0.0, stance), (0.12, guard), (0.45, guard), (0.6, stance)])
+    clip("BlockHold", 1.0, True, [(0.0, guard), (1.0, guard)])
     hit = P(STANCE, {"Hd": [-28, -10, 0], "S": [-14, 0, 0], "C": [-8, 0, 0], "Hips@pos": [0, -0.1, -0.06],
                      "LUA": [-20, 0, -40], "RUA": [-20, 0, 45], "LLA": [-40, 0, 0], "RLA": [-40, 0, 0]})
     clip("HitReaction", 0.6, False, [(0.0, stance), (0.1, hit), (0.3, P(hit, {"Hd": [-10, -10, 0]})),

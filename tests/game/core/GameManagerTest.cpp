@@ -1,8 +1,8 @@
+#include "game/core/GameManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/Prefs.h"
 #include "game/GameTypes.h"
-#include "game/core/GameManager.h"
 #include "game/core/GamePrefs.h"
 
 #include <gtest/gtest.h>

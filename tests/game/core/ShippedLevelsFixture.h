@@ -2,7 +2,8 @@
 
 // The shipped gameplay scenes and level objects with the run-long managers
 // that the splash scene makes, and a player's way through a level: the
-// objectives screen, then each task, to the level-complete screen.
+// objectives screen, then on foot through its tasks, to the level-complete
+// screen.
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -85,8 +86,8 @@ protected:
         return text ? text->text : "<none>";
     }
 
-    // From scene start to the level-complete screen, the way each level asks:
-    // levels with a pick-up point are walked, the others have a button per task.
+    // From scene start to the level-complete screen for the levels with a
+    // pick-up point, which are walked; an activity level is only started.
     void PlayToTheEnd(int mode, int level) {
         game::GamePrefs::SetCurrentMode(mode);
         game::GamePrefs::SetCurrentLevel(level);
@@ -112,12 +113,9 @@ protected:
         EXPECT_TRUE(manager->IsGameReadyToPlay());
         EXPECT_TRUE(ui->GetActiveMenu("HUD"));
 
-        if (Find(manager->currentLevel->GetGameObject(), "PickSpot"))
-            WalkTheLevel();
-        else if (engine::EventSystem::Current().FindButtonByName("Action1Btn"))
-            PressEachTask();
-        else
+        if (!Find(manager->currentLevel->GetGameObject(), "PickSpot"))
             return; // an activity level: its own tests and its autoplay script play it through
+        WalkTheLevel();
         if (HasFatalFailure())
             return;
         manager = game::GamePlayManager::Instance.Get();
@@ -125,22 +123,6 @@ protected:
         EXPECT_TRUE(world.RunUntil([&] { return manager->gameCompleteFlag; }, 3.0));
         EXPECT_FALSE(ui->GetActiveMenu("HUD"));
         EXPECT_TRUE(world.RunUntil([&] { return ui->GetActiveMenu("LevelComplete"); }, 3.0));
-    }
-
-    // Each task has its button; the last either completes the level or
-    // continues it in another scene, which starts at once.
-    void PressEachTask() {
-        for (;;) {
-            game::GamePlayManager* manager = game::GamePlayManager::Instance.Get();
-            const std::vector<std::string> tasks = manager->currentLevel->tasks;
-            ASSERT_FALSE(tasks.empty());
-            for (size_t i = 0; i < tasks.size(); ++i) {
-                EXPECT_TRUE(world.RunUntil([&] { return TaskText() == tasks[i]; }, 3.0)) << "task " << i;
-                ASSERT_TRUE(Click("Action" + std::to_string(i + 1) + "Btn"));
-            }
-            if (!ContinuesInTheNextScene(manager))
-                return;
-        }
     }
 
     // Walk to the pick-up point and press Action; carry the item out through

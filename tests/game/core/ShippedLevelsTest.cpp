@@ -1,5 +1,6 @@
 // Plays the shipped gameplay scenes and level objects as a player would:
-// the objectives screen, OK, each task's button, and the level-complete screen.
+// the objectives screen, OK, the level walked through, and the level-complete
+// screen.
 
 #include "tests/game/core/ShippedLevelsFixture.h"
 
@@ -13,15 +14,14 @@ using ShippedLevelsTest = testing_support::ShippedLevelsFixture;
 
 TEST_F(ShippedLevelsTest, AWholeLevelUnlocksTheNextAndSavesIt) {
     // Chapter 3 opens level by level: finishing the highest one open opens the
-    // next. The first of its levels played by task buttons stands for them all.
+    // next. The first of its walked levels stands for them all.
     int level = 0;
     while (level < 9 &&
            !Find(engine::Resources::Load("Levels/Chapter 3/" + Catalogue(2, level).levelSceneName + "/Level" +
                                          std::to_string(level)),
-                 "Action1Btn"))
+                 "PickSpot"))
         ++level;
-    if (level == 9)
-        GTEST_SKIP() << "no level of chapter 3 has task buttons";
+    ASSERT_LT(level, 9) << "chapter 3 has no walked level";
     GamePrefs::SetMode2UnlockLevel(level + 1);
     PlayToTheEnd(2, level);
     EXPECT_EQ(GamePrefs::CurrentMode(), 2);
@@ -33,7 +33,13 @@ TEST_F(ShippedLevelsTest, AWholeLevelUnlocksTheNextAndSavesIt) {
     for (const auto& e : analytics->Events())
         if (e.kind == engine::AnalyticsEventKind::Progression)
             progression.push_back(std::string(engine::ToString(e.status)) + " " + e.progression);
-    EXPECT_EQ(progression, (std::vector<std::string>{"Start " + name, "Complete " + name}));
+    // Started in each scene it passes through, completed once.
+    ASSERT_FALSE(progression.empty());
+    EXPECT_EQ(progression.back(), "Complete " + name);
+    progression.pop_back();
+    EXPECT_FALSE(progression.empty());
+    for (const std::string& e : progression)
+        EXPECT_EQ(e, "Start " + name);
 
     // "Next" goes to the scene of the level just opened.
     ASSERT_TRUE(Click("Next"));

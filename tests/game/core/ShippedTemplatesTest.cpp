@@ -120,15 +120,12 @@ TEST_F(ShippedTemplatesTest, TheCatalogueItemsCanBeTakenIntoTheHand) {
         ItemType itemType;
         bool body;
     };
-    const std::vector<Case> cases = {{"Book", ItemType::LeftHand, false},
-                                     {"Bag", ItemType::BothHands, false},
-                                     {"FoodTray", ItemType::BothHands, false},
-                                     {"Ball", ItemType::RightHand, true},
-                                     {"Letter", ItemType::LeftHand, false},
-                                     {"BandageBox", ItemType::LeftHand, false},
-                                     {"LunchBox", ItemType::LeftHand, false},
-                                     {"ScienceBook", ItemType::LeftHand, false},
-                                     {"Novel", ItemType::LeftHand, false}};
+    const std::vector<Case> cases = {
+        {"Book", ItemType::LeftHand, false},      {"Bag", ItemType::BothHands, false},
+        {"FoodTray", ItemType::BothHands, false}, {"Ball", ItemType::RightHand, true},
+        {"Letter", ItemType::LeftHand, false},    {"BandageBox", ItemType::LeftHand, false},
+        {"LunchBox", ItemType::LeftHand, false},  {"ScienceBook", ItemType::LeftHand, false},
+        {"Novel", ItemType::LeftHand, false}};
     ASSERT_EQ(catalogue->pickableItems.size(), cases.size());
     for (size_t k = 0; k < cases.size(); ++k) {
         const Case& c = cases[k];
