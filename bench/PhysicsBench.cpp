@@ -2,7 +2,9 @@
 // pile on a ground, 20 trigger volumes and 10 character controllers walking
 // in circles through them (moved each step from FixedUpdate). And the ball
 // match: the game's ball kicked at a goal trigger past a keeper every 1.2 s,
-// with a crowd of 20 figures playing their idle clip.
+// with a crowd of 20 figures playing their idle clip. And the karate fight:
+// the game's fighter punching the computer rival on its normal difficulty,
+// both animated, their hit volumes tested every frame.
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -11,6 +13,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/Resources.h"
+#include "engine/thirdperson/MeleeFighter.h"
 #include "game/GameTypes.h"
 #include "game/activities/BallScript.h"
 
@@ -160,6 +163,58 @@ void BM_MatchStep(benchmark::State& state) {
     state.counters["goal_entries_per_100_steps"] = 100.0 * double(gGoals) / steps;
 }
 BENCHMARK(BM_MatchStep)->Unit(benchmark::kMicrosecond);
+
+// Presses the light attack every 0.4 s; when one of the two is down, a new
+// pair takes their place, so the fight goes on.
+struct Puncher : Behaviour {
+    Ref<MeleeFighter> fighter, rival;
+    int frames = 0;
+    long hits = 0, bouts = 0;
+    float last = 0.0f;
+    void NewPair() {
+        if (fighter)
+            Destroy(fighter->GetGameObject());
+        if (rival)
+            Destroy(rival->GetGameObject());
+        fighter = Figure("Prefabs/Fighters/Fighter0", {-0.42f, 0, 0}, 90)->GetComponent<MeleeFighter>();
+        rival = Figure("Prefabs/Fighters/Rival", {0.42f, 0, 0}, -90)->GetComponent<MeleeFighter>();
+        fighter->engaged = rival->engaged = true;
+        last = rival->maxHealth;
+        ++bouts;
+    }
+    void Update() override {
+        if (!fighter || !rival || fighter->IsDown() || rival->IsDown()) {
+            NewPair();
+            return;
+        }
+        if (rival->Health() < last)
+            ++hits;
+        last = rival->Health();
+        if (frames++ % 24 == 0)
+            fighter->LightAttack();
+    }
+};
+
+void BM_KarateFightStep(benchmark::State& state) {
+    game::RegisterGameTypes();
+    World world;
+    World::Random().Seed(3);
+    Resources::SetContentRoot(SCHOOLDAY_CONTENT_DIR);
+    Resources::Install(world);
+    auto* puncher = GameObject::Create("Puncher")->AddComponent<Puncher>();
+    for (int i = 0; i < 30; ++i)
+        world.Step(1.0 / 60);
+    puncher->hits = puncher->bouts = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        world.Step(1.0 / 60); // one frame: the fighters, their animators and a physics step now and then
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    auto frames = double(state.iterations());
+    state.counters["ms_per_frame"] = ms / frames;
+    state.counters["hits_per_100_frames"] = 100.0 * double(puncher->hits) / frames;
+    state.counters["knock_outs_per_1000_frames"] = 1000.0 * double(puncher->bouts) / frames;
+}
+BENCHMARK(BM_KarateFightStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -21,7 +21,16 @@ void MeleeBout::StartFight() {
         return;
     _phase = Phase::Running;
     for (MeleeFighter* f : MeleeArena::Get().Fighters())
-        f->SetEngaged(true);
+        f->SetEngaged(!_paused);
+}
+
+void MeleeBout::SetPaused(bool paused) {
+    if (_paused == paused)
+        return;
+    _paused = paused;
+    if (_phase == Phase::Running)
+        for (MeleeFighter* f : MeleeArena::Get().Fighters())
+            f->SetEngaged(!paused);
 }
 
 void MeleeBout::LateUpdate() {

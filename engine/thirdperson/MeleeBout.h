@@ -30,6 +30,9 @@ public:
 
     // Starts the fight once; a call while it runs or after it is over does nothing.
     void StartFight();
+    // While paused the fighters stand still (the game's pause screen).
+    void SetPaused(bool paused);
+    bool IsPaused() const { return _paused; }
     Phase GetPhase() const { return _phase; }
     // The player's team won (valid once the bout is over).
     bool PlayerWon() const { return _playerWon; }
@@ -40,6 +43,7 @@ private:
 
     Phase _phase = Phase::Waiting;
     bool _playerWon = false;
+    bool _paused = false;
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/serialize/Instantiate.h"
 #include "engine/ui/Text.h"
 #include "game/core/Controls.h"
+#include "game/core/GamePlayManager.h"
 #include "game/core/GamePlayUIManager.h"
 #include "game/core/GamePrefs.h"
 #include "game/frontend/SharedUI.h"
@@ -45,7 +46,14 @@ void KarateMatch::Start() {
     Init();
 }
 
+void KarateMatch::Update() {
+    GamePlayManager* manager = GamePlayManager::Instance.Get();
+    if (engine::MeleeBout* bout = _bout.Get())
+        bout->SetPaused(manager && manager->gamePauseFlag);
+}
+
 void KarateMatch::Init() {
+    _bout = GetComponent<engine::MeleeBout>();
     if (canvas)
         canvas->SetActive(true);
     SpawnObjectMethod();

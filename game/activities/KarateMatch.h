@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/serialize/Asset.h"
 #include "engine/serialize/Reflect.h"
+#include "engine/thirdperson/MeleeBout.h"
 
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     std::vector<Announcement> announcements;
 
     void Start() override;
+    // The fight stands still while the level is paused.
+    void Update() override;
 
     void ShowAnnouncement();
     void PlaySound();
@@ -56,6 +59,7 @@ private:
     void SetAnnouncement();
 
     engine::Ref<engine::GameObject> _player;
+    engine::Ref<engine::MeleeBout> _bout; // the referee on the match's object, if any
     int _announcementIndex = 0;
 };
 

@@ -150,6 +150,12 @@ TEST_F(KarateFightTest, TheOpponentFightsBackAndWinsAgainstAPlayerWhoDoesNothing
     player->GetTransform().SetPosition({-2.0f, 0, 0});
     world.Step(kFrame);
     bout->StartFight();
+    // Paused, nobody moves.
+    bout->SetPaused(true);
+    const glm::vec3 pausedAt = rival->GetTransform().Position();
+    world.RunFor(3.0, kFrame);
+    EXPECT_EQ(rival->GetTransform().Position(), pausedAt);
+    bout->SetPaused(false);
     // It walks up first, then wears the player down.
     world.RunFor(0.5, kFrame);
     EXPECT_FLOAT_EQ(player->Health(), 100.0f);
