@@ -54,6 +54,7 @@ void DanceCompetition::LetsDance() {
 
 void DanceCompetition::DanceBtnClicked() {
     _detectionBool = true;
+    _touchedZone.clear();
     if (danceButton)
         danceButton->SetInteractable(false);
 }
@@ -66,11 +67,36 @@ void DanceCompetition::ReportZone(const std::string& colliderTag) {
             handler(colliderTag);
 }
 
+namespace {
+
+// "Goal" before "Good" before "Poor"; any other tag rates nothing.
+int ZoneRank(const std::string& tag) {
+    if (tag == "Goal")
+        return 0;
+    if (tag == "Good")
+        return 1;
+    if (tag == "Poor")
+        return 2;
+    return 3;
+}
+
+} // namespace
+
+// A cursor on the edge of two zones is reported in both, in no set order:
+// the tap is rated once the step's reports are in, by the better zone.
 void DanceCompetition::OnCollisionDetection(const std::string& objectTag) {
-    if (!_detectionBool)
+    if (!_detectionBool || ZoneRank(objectTag) >= ZoneRank(_touchedZone))
+        return;
+    _touchedZone = objectTag;
+}
+
+void DanceCompetition::Update() {
+    if (!_detectionBool || _touchedZone.empty())
         return;
     _detectionBool = false;
-    CheckGoalStatus(objectTag);
+    const std::string zone = std::move(_touchedZone);
+    _touchedZone.clear();
+    CheckGoalStatus(zone);
 }
 
 void DanceCompetition::CheckGoalStatus(const std::string& goalStatus) {

@@ -20,8 +20,9 @@ class CollisionDetection;
 
 // A timing game: while two dancers dance, a cursor sweeps over "Goal", "Good"
 // and "Poor" zones; each tap of the dance button is rated by the zone under
-// the cursor (or the next one it reaches), shows that zone's badge and adds
-// its score to the progress bar. A full bar ends the competition.
+// the cursor (or the next one it reaches; the best of those it touches at
+// once), shows that zone's badge and adds its score to the progress bar. A
+// full bar ends the competition.
 class DanceCompetition : public engine::Behaviour {
 public:
     struct DanceGoal {
@@ -49,6 +50,8 @@ public:
     DetectionCallBack onCollisionDetection;
 
     void Start() override;
+    // Rates a waiting tap by the best zone reported in this frame's steps.
+    void Update() override;
 
     void LetsDance();
     void DanceBtnClicked();
@@ -71,6 +74,7 @@ private:
     engine::GameObject* ButtonBar() const;
 
     bool _detectionBool = false;
+    std::string _touchedZone; // the best zone reported since the tap, rated in Update
 };
 
 } // namespace game

@@ -148,6 +148,18 @@ TEST_F(DanceCompetitionTest, ATapOverNoZoneIsRatedByTheNextZoneTheCursorReaches)
     EXPECT_FLOAT_EQ(bar->FillAmount(), 0.25f);
 }
 
+TEST_F(DanceCompetitionTest, ATapOnTheEdgeOfTwoZonesIsRatedByTheBetterOne) {
+    // The gold zone laid over the good one: the cursor touches both.
+    engine::GameObject* goal = dance->GetGameObject()->Find("Canvas/Strip/Goal");
+    ASSERT_NE(goal, nullptr);
+    goal->GetComponent<engine::RectTransform>()->anchoredPosition.x = -150;
+    CursorAt(-150);
+    dance->DanceBtnClicked();
+    world.RunFor(0.1, kFrame);
+    EXPECT_EQ(Badge(), "Pictures/Goal");
+    EXPECT_FLOAT_EQ(bar->FillAmount(), 0.25f);
+}
+
 TEST_F(DanceCompetitionTest, TheCursorStillInTheZoneDoesNotRateAgain) {
     CursorAt(-150);
     dance->DanceBtnClicked();
