@@ -2,15 +2,12 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 #include <algorithm>
 #include <exception>
 
 namespace engine {
-namespace {
-constexpr double kDueMargin = 1e-5;
-}
-
 void DelayedCallQueue::Schedule(Behaviour& owner, const DelayedCall& call, double due, float repeat) {
     _heap.push_back({due, _order++, owner.GetHandle(), call, repeat, false});
     std::push_heap(_heap.begin(), _heap.end(), Later);

@@ -2,16 +2,13 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 #include <algorithm>
 #include <exception>
 
 namespace engine {
 namespace {
-
-// Frame times are sums of floating-point steps; a wait that is due within this
-// margin is due.
-constexpr double kDueMargin = 1e-5;
 
 bool Later(const auto& a, const auto& b) {
     return a.due != b.due ? a.due > b.due : a.order > b.order;

@@ -20,19 +20,29 @@ struct TimeState {
     bool inFixedStep = false;
 };
 
+// Frame times are sums of floating-point steps: a routine's wait, a delayed
+// call or a timed destroy that is due within this margin of now is due.
+inline constexpr double kDueMargin = 1e-5;
+
+// The current world's clock. The reads are inline: behaviours make them every
+// frame.
 class Time {
 public:
-    static float DeltaTime();
-    static float UnscaledDeltaTime();
-    static float FixedDeltaTime();
+    static float DeltaTime() { return _state->inFixedStep ? _state->fixedDeltaTime : _state->deltaTime; }
+    static float UnscaledDeltaTime() { return _state->unscaledDeltaTime; }
+    static float FixedDeltaTime() { return _state->fixedDeltaTime; }
     static void SetFixedDeltaTime(float seconds);
-    static float TimeScale();
+    static float TimeScale() { return _state->timeScale; }
     static void SetTimeScale(float scale);
-    static double GameTime();
-    static double RealtimeSinceStartup();
-    static uint64_t FrameCount();
-    static int TargetFrameRate();
-    static void SetTargetFrameRate(int framesPerSecond);
+    static double GameTime() { return _state->time; }
+    static double RealtimeSinceStartup() { return _state->realtime; }
+    static uint64_t FrameCount() { return _state->frameCount; }
+    static int TargetFrameRate() { return _state->targetFrameRate; }
+    static void SetTargetFrameRate(int framesPerSecond) { _state->targetFrameRate = framesPerSecond; }
+
+private:
+    friend class World;
+    static inline TimeState* _state = nullptr; // the current world's, set by the world
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,8 +36,11 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World& Current();
-    static bool HasCurrent();
+    static World& Current() {
+        assert(_current && "no world");
+        return *_current;
+    }
+    static bool HasCurrent() { return _current != nullptr; }
 
     // One frame of dt seconds of real time.
     void Step(double dt);
@@ -117,12 +121,14 @@ private:
     void FreeDestroyed();
     void FreeNow(GameObject* object, bool detach = true);
     void NotifyDestroyed(GameObject& object);
+    void TearDown(Behaviour& behaviour);
     void DetachFromOwner(GameObject& object);
     void SetSceneRecursive(GameObject& object, Scene* scene);
     void MakeLive(GameObject& object, Scene* scene, bool parentActive);
     void Wake(GameObject& object);
     void LoadPendingScene();
 
+    static inline World* _current = nullptr;
     TimeState _time;
     double _fixedAccumulator = 0.0;
     RoutineScheduler _routines;
