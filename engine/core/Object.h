@@ -33,9 +33,9 @@ private:
 };
 
 inline Object* ObjectTable::Resolve(Handle handle) {
-    if (handle.index >= _count)
+    if (handle.index >= _slots.Size())
         return nullptr;
-    uintptr_t s = At(handle.index);
+    uintptr_t s = _slots[handle.index];
     if (s & kMark)
         return nullptr;
     auto* object = reinterpret_cast<Object*>(s);

@@ -2,12 +2,9 @@
 
 #include "engine/core/Object.h"
 
-#include <new>
-
 namespace engine {
 
-uintptr_t* ObjectTable::_pages[kMaxPages] = {};
-uint32_t ObjectTable::_count = 0;
+constinit SlotPages<uintptr_t, 10, ObjectTable::kMaxSlots> ObjectTable::_slots;
 uint32_t ObjectTable::_firstFree = 0;
 size_t ObjectTable::_live = 0;
 
@@ -16,39 +13,32 @@ Handle ObjectTable::Register(Object* object) {
     uint32_t generation = 1;
     if (_firstFree != 0) {
         index = _firstFree;
-        uintptr_t mark = At(index);
+        uintptr_t mark = _slots[index];
         _firstFree = NextOf(mark);
         generation = GenerationOf(mark);
     } else {
-        if (_count == 0) {
-            _pages[0] = new uintptr_t[kPageSize];
-            At(0) = Mark(0, 0, true);
-            _count = 1;
-        }
-        if (_count >= kMaxSlots)
-            throw std::bad_alloc();
-        if ((_count & (kPageSize - 1)) == 0)
-            _pages[_count >> kPageBits] = new uintptr_t[kPageSize];
-        index = _count++;
+        index = _slots.Append();
+        if (index == 1)
+            _slots[0] = Mark(0, 0, true);
     }
-    At(index) = reinterpret_cast<uintptr_t>(object);
+    _slots[index] = reinterpret_cast<uintptr_t>(object);
     ++_live;
     return {index, generation};
 }
 
 void ObjectTable::Kill(Handle handle) {
-    if (handle.index == 0 || handle.index >= _count)
+    if (handle.index == 0 || handle.index >= _slots.Size())
         return;
-    uintptr_t& s = At(handle.index);
+    uintptr_t& s = _slots[handle.index];
     if ((s & kMark) || reinterpret_cast<Object*>(s)->_handle.generation != handle.generation)
         return;
     s = Mark(handle.generation + 1, 0, true);
 }
 
 void ObjectTable::Release(Handle handle) {
-    if (handle.index == 0 || handle.index >= _count)
+    if (handle.index == 0 || handle.index >= _slots.Size())
         return;
-    uintptr_t& s = At(handle.index);
+    uintptr_t& s = _slots[handle.index];
     // A live handle is killed first; a killed one has generation + 1.
     if (!(s & kMark)) {
         if (reinterpret_cast<Object*>(s)->_handle.generation != handle.generation)

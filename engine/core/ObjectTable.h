@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/SlotPages.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 namespace engine {
 
@@ -33,10 +33,7 @@ public:
     static size_t LiveCount() { return _live; }
 
 private:
-    static constexpr uint32_t kPageBits = 10; // 1,024 slots of 8 bytes
-    static constexpr uint32_t kPageSize = 1u << kPageBits;
     static constexpr uint32_t kMaxSlots = 1u << 26;
-    static constexpr uint32_t kMaxPages = kMaxSlots >> kPageBits;
     static constexpr uintptr_t kMark = 1, kKilled = 2;
 
     static uintptr_t Mark(uint32_t generation, uint32_t next, bool killed) {
@@ -44,12 +41,10 @@ private:
     }
     static uint32_t GenerationOf(uintptr_t mark) { return uint32_t(mark >> 32); }
     static uint32_t NextOf(uintptr_t mark) { return uint32_t(mark >> 2) & (kMaxSlots - 1); }
-    static uintptr_t& At(uint32_t index) { return _pages[index >> kPageBits][index & (kPageSize - 1)]; }
 
-    // Pages are made as the table grows and live as long as the process, so
-    // objects freed during exit still find their slots.
-    static uintptr_t* _pages[kMaxPages];
-    static uint32_t _count; // slots in use or freed; slot 0 stays empty
+    // 1,024 slots of 8 bytes a page. Never freed, so objects freed during exit
+    // still find their slots.
+    static SlotPages<uintptr_t, 10, kMaxSlots> _slots;
     static uint32_t _firstFree;
     static size_t _live;
 };

@@ -25,10 +25,6 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
-    Scheduler().MarkDone(h.promise().slot);
-}
-
 bool Routine::ChildAwaiter::await_suspend(Handle parent) {
     RoutineScheduler& scheduler = Scheduler();
     Behaviour* owner = scheduler.OwnerOf(parent.promise().slot);
@@ -52,11 +48,11 @@ void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const {
-    Scheduler().WaitFrame(h.promise().slot);
+    Scheduler().WaitFrame(h);
 }
 
 void NextFixedStep::await_suspend(Routine::Handle h) const {
-    Scheduler().WaitFixedStep(h.promise().slot);
+    Scheduler().WaitFixedStep(h);
 }
 
 void WaitUntil::await_suspend(Routine::Handle h) const {

@@ -24,17 +24,13 @@ public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
-    struct FinalAwaiter {
-        bool await_ready() noexcept { return false; }
-        void await_suspend(Handle h) noexcept;
-        void await_resume() noexcept {}
-    };
-
     struct promise_type {
-        uint32_t slot = 0;
+        uint32_t slot = 0;      // in the scheduler
+        uint32_t waitEntry = 0; // where it waits for a frame or fixed step (the scheduler's), 0 = not
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        FinalAwaiter final_suspend() noexcept { return {}; }
+        // Its scheduler sees it done when the resume returns.
+        std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 

@@ -5,7 +5,8 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
-#include <exception>
+#include <cassert>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -13,72 +14,91 @@ namespace {
 bool Later(const auto& a, const auto& b) {
     return a.due != b.due ? a.due > b.due : a.order > b.order;
 }
+auto later = [](const auto& a, const auto& b) { return Later(a, b); };
+
+// Timed waits are renumbered from 0 before their order could run out.
+constexpr uint32_t kRenumberAt = std::numeric_limits<uint32_t>::max() - (1u << 28);
 
 } // namespace
 
 RoutineScheduler::RoutineScheduler() {
-    NewSlot(); // slot 0 stays empty
+    _slots.Append(); // slot 0 stays empty
 }
 
 RoutineScheduler::~RoutineScheduler() {
-    for (uint32_t i = 1; i < _slotCount; ++i)
-        if (At(i).handle)
-            At(i).handle.destroy();
+    for (uint32_t i = 1; i < _slots.Size(); ++i)
+        if (_slots[i].handle)
+            _slots[i].handle.destroy();
+    _slots.FreePages();
 }
 
 uint32_t RoutineScheduler::NewSlot() {
     if (_firstFree) {
         uint32_t slot = _firstFree;
-        _firstFree = At(slot).nextInOwner;
+        _firstFree = _slots[slot].nextInOwner;
         return slot;
     }
-    if ((_slotCount & (kPageSize - 1)) == 0)
-        _pages.push_back(std::make_unique<Slot[]>(kPageSize));
-    return _slotCount++;
+    return _slots.Append();
+}
+
+void RoutineScheduler::FreeSlot(uint32_t slot) {
+    _slots[slot].nextInOwner = _firstFree;
+    _firstFree = slot;
 }
 
 RoutineId RoutineScheduler::Start(Behaviour& owner, Routine::Handle handle, RoutineId waiter) {
     uint32_t slot = NewSlot();
-    Slot& s = At(slot);
+    Slot& s = _slots[slot];
     s.handle = handle;
     s.owner = &owner;
-    s.done = s.running = s.stopRequested = false;
+    s.stopRequested = false;
     s.hasWaiter = bool(waiter);
     if (waiter)
         _waiters[slot] = waiter;
     s.prevInOwner = 0;
     s.nextInOwner = owner._firstRoutine;
     if (owner._firstRoutine)
-        At(owner._firstRoutine).prevInOwner = slot;
+        _slots[owner._firstRoutine].prevInOwner = slot;
     owner._firstRoutine = slot;
     handle.promise().slot = slot;
     ++_live;
-    RoutineId id = IdOf(slot);
-    Resume(slot);
+    RoutineId id = {slot, s.generation};
+    Resume(handle);
     return id;
 }
 
-void RoutineScheduler::Resume(uint32_t slot) {
-    Slot& s = At(slot); // pages never move
-    if (!s.handle || s.done || s.stopRequested || s.running)
-        return;
-    s.running = true;
-    s.handle.resume();
-    s.running = false;
-    if (s.done || s.stopRequested)
+bool RoutineScheduler::IsResuming(uint32_t slot) const {
+    return std::find(_resuming.begin(), _resuming.end(), slot) != _resuming.end();
+}
+
+void RoutineScheduler::Resume(Routine::Handle routine) {
+    uint32_t slot = routine.promise().slot;
+    _resuming.push_back(slot);
+    routine.resume();
+    _resuming.pop_back();
+    // Ended, or asked to stop while it ran: only then is its slot looked at.
+    if (routine.done()) {
+        if (_slots[slot].stopRequested)
+            --_stopsAsked;
         Finish(slot);
+    } else if (_stopsAsked && _slots[slot].stopRequested) {
+        --_stopsAsked;
+        Finish(slot);
+    }
 }
 
 void RoutineScheduler::Finish(uint32_t slot) {
-    Slot& s = At(slot);
+    Slot& s = _slots[slot]; // pages never move
     Behaviour* owner = s.owner;
     if (s.prevInOwner)
-        At(s.prevInOwner).nextInOwner = s.nextInOwner;
+        _slots[s.prevInOwner].nextInOwner = s.nextInOwner;
     else if (owner)
         owner->_firstRoutine = s.nextInOwner;
     if (s.nextInOwner)
-        At(s.nextInOwner).prevInOwner = s.prevInOwner;
+        _slots[s.nextInOwner].prevInOwner = s.prevInOwner;
     Routine::Handle h = s.handle;
+    if (uint32_t entry = h.promise().waitEntry)
+        ((entry & kListBits) == kFrameList ? _frameWaits : _fixedWaits).Clear(entry);
     RoutineId waiter;
     if (s.hasWaiter) {
         auto it = _waiters.find(slot);
@@ -88,10 +108,11 @@ void RoutineScheduler::Finish(uint32_t slot) {
     }
     s.handle = {};
     s.owner = nullptr;
+    s.stopRequested = false;
     ++s.generation;
-    s.nextInOwner = _firstFree;
     s.prevInOwner = 0;
-    _firstFree = slot;
+    if (!s.timed) // else freed when its timed wait comes up
+        FreeSlot(slot);
     --_live;
     h.destroy(); // runs the routine's local destructors
     if (waiter && Valid(waiter.index, waiter.generation))
@@ -101,9 +122,12 @@ void RoutineScheduler::Finish(uint32_t slot) {
 void RoutineScheduler::Stop(RoutineId id) {
     if (!Valid(id.index, id.generation))
         return;
-    Slot& s = At(id.index);
-    if (s.running) {
-        s.stopRequested = true; // ends when it next suspends
+    Slot& s = _slots[id.index];
+    if (IsResuming(id.index)) {
+        if (!s.stopRequested) {
+            s.stopRequested = true; // ends when it next suspends
+            ++_stopsAsked;
+        }
         return;
     }
     Finish(id.index);
@@ -112,84 +136,110 @@ void RoutineScheduler::Stop(RoutineId id) {
 void RoutineScheduler::StopAll(Behaviour& owner) {
     // Mark first, so that a stopped routine's waiter in the same list is not
     // made ready by the routines ended before it.
-    for (uint32_t i = owner._firstRoutine; i; i = At(i).nextInOwner)
-        At(i).stopRequested = true;
+    for (uint32_t i = owner._firstRoutine; i; i = _slots[i].nextInOwner)
+        if (!_slots[i].stopRequested) {
+            _slots[i].stopRequested = true;
+            ++_stopsAsked;
+        }
     uint32_t i = owner._firstRoutine;
     while (i) {
-        uint32_t next = At(i).nextInOwner;
-        if (!At(i).running)
+        uint32_t next = _slots[i].nextInOwner;
+        if (!IsResuming(i)) {
+            --_stopsAsked;
             Finish(i);
+        }
         i = next;
     }
 }
 
 bool RoutineScheduler::IsRunning(RoutineId id) const {
-    return Valid(id.index, id.generation) && !At(id.index).stopRequested;
+    return Valid(id.index, id.generation) && !_slots[id.index].stopRequested;
 }
 
-void RoutineScheduler::BeginFrame(uint64_t frame, double gameTime, double realTime) {
-    _frame = frame;
+void RoutineScheduler::BeginFrame(double gameTime, double realTime) {
     _gameTime = gameTime;
     _realTime = realTime;
+    // Frame waits made up to now resume in this frame's pass.
+    _frameWaits.Flip();
 }
 
 void RoutineScheduler::PushTimed(std::vector<TimedWait>& heap, double due, uint32_t slot) {
-    heap.push_back({due, _order++, slot, At(slot).generation});
-    std::push_heap(heap.begin(), heap.end(), [](auto& a, auto& b) { return Later(a, b); });
+    assert(_order < std::numeric_limits<uint32_t>::max());
+    _slots[slot].timed = true;
+    heap.push_back({due, _order++, slot});
+    std::push_heap(heap.begin(), heap.end(), later);
 }
 
 void RoutineScheduler::WaitGameTime(uint32_t slot, double seconds) {
     if (seconds <= 0.0)
-        return WaitFrame(slot);
+        return WaitFrame(_slots[slot].handle);
     PushTimed(_gameHeap, _gameTime + seconds, slot);
 }
 
 void RoutineScheduler::WaitRealTime(uint32_t slot, double seconds) {
     if (seconds <= 0.0)
-        return WaitFrame(slot);
+        return WaitFrame(_slots[slot].handle);
     PushTimed(_realHeap, _realTime + seconds, slot);
 }
 
-void RoutineScheduler::WaitFrame(uint32_t slot) {
-    _frameWaits.push_back({slot, At(slot).generation, _frame});
-}
-
-void RoutineScheduler::WaitFixedStep(uint32_t slot) {
-    _fixedWaits.push_back(IdOf(slot));
-}
-
 void RoutineScheduler::WaitCondition(uint32_t slot, const std::function<bool()>* condition, bool whileTrue) {
-    _conditions.push_back({slot, At(slot).generation, condition, whileTrue});
+    _conditions.push_back({slot, _slots[slot].generation, condition, whileTrue});
 }
 
 void RoutineScheduler::WaitRoutine(uint32_t slot, RoutineId other) {
-    At(other.index).hasWaiter = true;
-    _waiters[other.index] = IdOf(slot);
-}
-
-void RoutineScheduler::MarkDone(uint32_t slot) {
-    At(slot).done = true;
+    _slots[other.index].hasWaiter = true;
+    _waiters[other.index] = {slot, _slots[slot].generation};
 }
 
 void RoutineScheduler::RunTimed(std::vector<TimedWait>& heap, double now) {
     // A wait begun in this pass waits for the next one, even one shorter than
     // the margin, so the loop ends.
-    auto later = [](auto& a, auto& b) { return Later(a, b); };
-    uint64_t passStart = _order;
+    uint32_t passStart = _order;
     _timedScratch.clear();
     while (!heap.empty() && heap.front().due <= now + kDueMargin) {
         std::pop_heap(heap.begin(), heap.end(), later);
         TimedWait w = heap.back();
         heap.pop_back();
-        if (w.order >= passStart)
+        if (w.order >= passStart) {
             _timedScratch.push_back(w);
-        else if (Valid(w.slot, w.generation))
-            Resume(w.slot);
+            continue;
+        }
+        Slot& s = _slots[w.slot];
+        s.timed = false;
+        if (s.handle)
+            Resume(s.handle);
+        else
+            FreeSlot(w.slot); // its routine ended while it waited
     }
     for (const TimedWait& w : _timedScratch) {
         heap.push_back(w);
         std::push_heap(heap.begin(), heap.end(), later);
     }
+}
+
+void RoutineScheduler::RenumberTimed() {
+    // Outside a pass: the same relative order from 0.
+    std::vector<TimedWait*> all;
+    all.reserve(_gameHeap.size() + _realHeap.size());
+    for (auto* heap : {&_gameHeap, &_realHeap})
+        for (TimedWait& w : *heap)
+            all.push_back(&w);
+    std::sort(all.begin(), all.end(), [](TimedWait* a, TimedWait* b) { return a->order < b->order; });
+    _order = 0;
+    for (TimedWait* w : all)
+        w->order = _order++;
+    for (auto* heap : {&_gameHeap, &_realHeap})
+        std::make_heap(heap->begin(), heap->end(), later);
+}
+
+void RoutineScheduler::RunListed(std::vector<Routine::Handle>& routines) {
+    // Entries of routines that end meanwhile are cleared in place.
+    for (size_t i = 0; i < routines.size(); ++i)
+        if (Routine::Handle h = routines[i]) {
+            h.promise().waitEntry = 0;
+            Resume(h);
+        }
+    routines.clear();
 }
 
 void RoutineScheduler::RunReady() {
@@ -203,16 +253,11 @@ void RoutineScheduler::RunReady() {
 }
 
 void RoutineScheduler::RunDue() {
+    if (_order >= kRenumberAt)
+        RenumberTimed();
     RunReady();
     // Frame waits from earlier frames; those made during this frame wait on.
-    _frameScratch.clear();
-    std::swap(_frameScratch, _frameWaits);
-    for (const FrameWait& w : _frameScratch) {
-        if (w.frame >= _frame)
-            _frameWaits.push_back(w);
-        else if (Valid(w.slot, w.generation))
-            Resume(w.slot);
-    }
+    RunListed(_frameWaits.ToResume());
     RunTimed(_gameHeap, _gameTime);
     RunTimed(_realHeap, _realTime);
     // Conditions: each is tested once per pass; one registered during the
@@ -235,11 +280,8 @@ void RoutineScheduler::RunDue() {
 }
 
 void RoutineScheduler::RunFixedStep() {
-    _fixedScratch.clear();
-    std::swap(_fixedScratch, _fixedWaits);
-    for (RoutineId id : _fixedScratch)
-        if (Valid(id.index, id.generation))
-            Resume(id.index);
+    _fixedWaits.Flip();
+    RunListed(_fixedWaits.ToResume());
 }
 
 } // namespace engine

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/core/Routine.h"
+#include "engine/core/SlotPages.h"
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -15,7 +15,6 @@ class Behaviour;
 // Keeps every started routine and what it waits for. Behaviours own their
 // routines (a list threaded through the slots); the scheduler resumes them in
 // the frame's routine pass and destroys them when they end or are stopped.
-// Slots live in fixed pages, so they never move and growth costs one page.
 class RoutineScheduler {
 public:
     RoutineScheduler();
@@ -28,19 +27,18 @@ public:
     void StopAll(Behaviour& owner);
     bool IsRunning(RoutineId id) const;
     size_t Count() const { return _live; }
-    Behaviour* OwnerOf(uint32_t slot) const { return slot < _slotCount ? At(slot).owner : nullptr; }
+    Behaviour* OwnerOf(uint32_t slot) const { return slot < _slots.Size() ? _slots[slot].owner : nullptr; }
 
-    // Called from the awaiters while the routine in slot suspends.
+    // Called from the awaiters while the routine suspends.
     void WaitGameTime(uint32_t slot, double seconds);
     void WaitRealTime(uint32_t slot, double seconds);
-    void WaitFrame(uint32_t slot);
-    void WaitFixedStep(uint32_t slot);
+    void WaitFrame(Routine::Handle routine) { _frameWaits.Add(routine, kFrameList); }
+    void WaitFixedStep(Routine::Handle routine) { _fixedWaits.Add(routine, kFixedList); }
     void WaitCondition(uint32_t slot, const std::function<bool()>* condition, bool whileTrue);
     void WaitRoutine(uint32_t slot, RoutineId other);
-    void MarkDone(uint32_t slot);
 
     // The clock every wait of this frame counts from.
-    void BeginFrame(uint64_t frame, double gameTime, double realTime);
+    void BeginFrame(double gameTime, double realTime);
     // The frame's routine pass.
     void RunDue();
     void RunFixedStep();
@@ -52,23 +50,17 @@ private:
         uint32_t generation = 1;
         uint32_t nextInOwner = 0; // also the free list's link
         uint32_t prevInOwner = 0;
-        bool running = false;
-        bool done = false;
         bool stopRequested = false;
         bool hasWaiter = false; // a routine waits for this one (see _waiters)
+        bool timed = false;     // in a timed heap: the slot is freed when the entry comes up
     };
-    static constexpr uint32_t kPageBits = 8; // 256 slots of 32 bytes
-    static constexpr uint32_t kPageSize = 1u << kPageBits;
+    // A timed wait names its slot only: a slot whose routine ended while it
+    // waits stays taken (empty) until its entry comes up, so no generation is
+    // needed here. The order breaks ties of the same due time first come first.
     struct TimedWait {
         double due;
-        uint64_t order;
+        uint32_t order;
         uint32_t slot;
-        uint32_t generation;
-    };
-    struct FrameWait {
-        uint32_t slot;
-        uint32_t generation;
-        uint64_t frame;
     };
     struct ConditionWait {
         uint32_t slot;
@@ -76,40 +68,61 @@ private:
         const std::function<bool()>* condition;
         bool whileTrue;
     };
+    // Routines waiting for the next frame or physics step, by handle, so that
+    // resuming one touches only its own frame. One list fills while the other
+    // is resumed; a routine that ends while listed leaves a hole (its promise
+    // says where its entry is).
+    static constexpr uint32_t kFrameList = 1u << 30, kFixedList = 2u << 30, kListBits = 3u << 30;
+    static constexpr uint32_t kBufferBit = 1u << 29, kIndexBits = kBufferBit - 1;
+    struct HandleLists {
+        std::vector<Routine::Handle> buffers[2];
+        uint32_t filling = 0;
+        void Add(Routine::Handle routine, uint32_t list) {
+            auto& buffer = buffers[filling];
+            routine.promise().waitEntry = list | (filling ? kBufferBit : 0) | uint32_t(buffer.size());
+            buffer.push_back(routine);
+        }
+        // The list filled so far becomes the one to resume; adding goes to the other.
+        void Flip() { filling ^= 1; }
+        std::vector<Routine::Handle>& ToResume() { return buffers[filling ^ 1]; }
+        void Clear(uint32_t entry) { buffers[(entry & kBufferBit) ? 1 : 0][entry & kIndexBits] = {}; }
+    };
 
-    Slot& At(uint32_t slot) { return _pages[slot >> kPageBits][slot & (kPageSize - 1)]; }
-    const Slot& At(uint32_t slot) const { return _pages[slot >> kPageBits][slot & (kPageSize - 1)]; }
-    RoutineId IdOf(uint32_t slot) const { return {slot, At(slot).generation}; }
     bool Valid(uint32_t slot, uint32_t generation) const {
-        if (slot >= _slotCount)
+        if (slot >= _slots.Size())
             return false;
-        const Slot& s = At(slot);
+        const Slot& s = _slots[slot];
         return s.generation == generation && s.handle;
     }
+    bool IsResuming(uint32_t slot) const;
     uint32_t NewSlot();
-    void Resume(uint32_t slot);
+    void FreeSlot(uint32_t slot);
+    void Resume(uint32_t slot) { Resume(_slots[slot].handle); }
+    void Resume(Routine::Handle routine);
     void Finish(uint32_t slot);
     void PushTimed(std::vector<TimedWait>& heap, double due, uint32_t slot);
     void RunTimed(std::vector<TimedWait>& heap, double now);
+    void RenumberTimed();
+    void RunListed(std::vector<Routine::Handle>& routines);
     void RunReady();
 
-    std::vector<std::unique_ptr<Slot[]>> _pages;
-    uint32_t _slotCount = 0; // slot 0 stays empty
+    SlotPages<Slot, 8, 1u << 20> _slots; // 256 slots of 32 bytes a page
     uint32_t _firstFree = 0;
     // Who waits for a routine, by its slot: few routines have one.
     std::unordered_map<uint32_t, RoutineId> _waiters;
     size_t _live = 0;
-    uint64_t _order = 0;
-    uint64_t _frame = 0;
+    // Routines being resumed, innermost last: a stop asked of one of them
+    // takes effect when it next suspends.
+    std::vector<uint32_t> _resuming;
+    size_t _stopsAsked = 0; // stops asked of routines being resumed
+    uint32_t _order = 0;
     double _gameTime = 0.0;
     double _realTime = 0.0;
     std::vector<TimedWait> _gameHeap;
     std::vector<TimedWait> _realHeap;
     std::vector<TimedWait> _timedScratch;
-    std::vector<FrameWait> _frameWaits;
-    std::vector<FrameWait> _frameScratch;
-    std::vector<RoutineId> _fixedWaits;
-    std::vector<RoutineId> _fixedScratch;
+    HandleLists _frameWaits;
+    HandleLists _fixedWaits;
     std::vector<ConditionWait> _conditions;
     std::vector<RoutineId> _ready;
 };

@@ -26,7 +26,7 @@ void World::Step(double dt) {
     t.deltaTime = float(scaled);
     t.time += scaled;
     ++t.frameCount;
-    _routines.BeginFrame(t.frameCount, t.time, t.realtime);
+    _routines.BeginFrame(t.time, t.realtime);
 
     RunPosted();
     RunSystems(FramePhase::Input);
