@@ -20,7 +20,8 @@
 
 using namespace engine;
 
-// Counts what operator new is asked for while a measurement is open.
+// Counts what operator new (aligned or not) is asked for while a measurement
+// is open.
 namespace {
 bool gCounting = false;
 size_t gAllocs = 0;
@@ -39,6 +40,22 @@ void* Allocate(size_t size) {
 
 void* operator new(size_t size) {
     return Allocate(size);
+}
+void* operator new(size_t size, std::align_val_t alignment) {
+    if (gCounting) {
+        ++gAllocs;
+        gAllocBytes += size;
+    }
+    size_t a = size_t(alignment);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept {
+    std::free(p);
 }
 void* operator new[](size_t size) {
     return Allocate(size);

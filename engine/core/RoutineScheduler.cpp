@@ -67,23 +67,24 @@ RoutineId RoutineScheduler::Start(Behaviour& owner, Routine::Handle handle, Rout
     return id;
 }
 
-bool RoutineScheduler::IsResuming(uint32_t slot) const {
-    return std::find(_resuming.begin(), _resuming.end(), slot) != _resuming.end();
-}
-
 void RoutineScheduler::Resume(Routine::Handle routine) {
-    uint32_t slot = routine.promise().slot;
-    _resuming.push_back(slot);
+    Routine::promise_type& p = routine.promise();
+    p.waitEntry = kResuming;
     routine.resume();
-    _resuming.pop_back();
     // Ended, or asked to stop while it ran: only then is its slot looked at.
     if (routine.done()) {
+        uint32_t slot = p.slot;
         if (_slots[slot].stopRequested)
             --_stopsAsked;
+        p.waitEntry = 0;
         Finish(slot);
-    } else if (_stopsAsked && _slots[slot].stopRequested) {
+        return;
+    }
+    if (p.waitEntry == kResuming)
+        p.waitEntry = 0; // waits for something else than a frame or a step
+    if (_stopsAsked && _slots[p.slot].stopRequested) {
         --_stopsAsked;
-        Finish(slot);
+        Finish(p.slot);
     }
 }
 
@@ -97,7 +98,7 @@ void RoutineScheduler::Finish(uint32_t slot) {
     if (s.nextInOwner)
         _slots[s.nextInOwner].prevInOwner = s.prevInOwner;
     Routine::Handle h = s.handle;
-    if (uint32_t entry = h.promise().waitEntry)
+    if (uint32_t entry = h.promise().waitEntry; entry && entry != kResuming)
         ((entry & kListBits) == kFrameList ? _frameWaits : _fixedWaits).Clear(entry);
     RoutineId waiter;
     if (s.hasWaiter) {
@@ -235,10 +236,8 @@ void RoutineScheduler::RenumberTimed() {
 void RoutineScheduler::RunListed(std::vector<Routine::Handle>& routines) {
     // Entries of routines that end meanwhile are cleared in place.
     for (size_t i = 0; i < routines.size(); ++i)
-        if (Routine::Handle h = routines[i]) {
-            h.promise().waitEntry = 0;
+        if (Routine::Handle h = routines[i])
             Resume(h);
-        }
     routines.clear();
 }
 

@@ -73,11 +73,13 @@ private:
     // is resumed; a routine that ends while listed leaves a hole (its promise
     // says where its entry is).
     static constexpr uint32_t kFrameList = 1u << 30, kFixedList = 2u << 30, kListBits = 3u << 30;
+    // The wait entry of a routine while it is being resumed.
+    static constexpr uint32_t kResuming = kListBits;
     static constexpr uint32_t kBufferBit = 1u << 29, kIndexBits = kBufferBit - 1;
     struct HandleLists {
         std::vector<Routine::Handle> buffers[2];
         uint32_t filling = 0;
-        void Add(Routine::Handle routine, uint32_t list) {
+        [[gnu::always_inline]] void Add(Routine::Handle routine, uint32_t list) {
             auto& buffer = buffers[filling];
             routine.promise().waitEntry = list | (filling ? kBufferBit : 0) | uint32_t(buffer.size());
             buffer.push_back(routine);
@@ -94,7 +96,7 @@ private:
         const Slot& s = _slots[slot];
         return s.generation == generation && s.handle;
     }
-    bool IsResuming(uint32_t slot) const;
+    bool IsResuming(uint32_t slot) const { return _slots[slot].handle.promise().waitEntry == kResuming; }
     uint32_t NewSlot();
     void FreeSlot(uint32_t slot);
     void Resume(uint32_t slot) { Resume(_slots[slot].handle); }
@@ -111,10 +113,8 @@ private:
     // Who waits for a routine, by its slot: few routines have one.
     std::unordered_map<uint32_t, RoutineId> _waiters;
     size_t _live = 0;
-    // Routines being resumed, innermost last: a stop asked of one of them
-    // takes effect when it next suspends.
-    std::vector<uint32_t> _resuming;
-    size_t _stopsAsked = 0; // stops asked of routines being resumed
+    // A stop asked of a routine being resumed takes effect when it next suspends.
+    size_t _stopsAsked = 0;
     uint32_t _order = 0;
     double _gameTime = 0.0;
     double _realTime = 0.0;

@@ -11,6 +11,9 @@ constexpr bool kPooling = false;
 constexpr bool kPooling = true;
 #endif
 constexpr std::size_t kBlock = 16 * 1024;
+// Blocks start on a cache line, so a piece of 64 bytes (a routine's frame, a
+// small component) lies on one line.
+constexpr std::align_val_t kBlockAlignment{64};
 
 } // namespace
 
@@ -31,14 +34,14 @@ void* SmallPool::Allocate(std::size_t size) {
         return f;
     }
     std::size_t bytes = c * _granule;
-    if (_left < bytes) {
+    if (_left[c] < bytes) {
         // The rest of the old block is left unused; blocks are few and large.
-        _cursor = static_cast<std::byte*>(::operator new(kBlock));
-        _left = kBlock;
+        _cursor[c] = static_cast<std::byte*>(::operator new(kBlock, kBlockAlignment));
+        _left[c] = kBlock;
     }
-    void* piece = _cursor;
-    _cursor += bytes;
-    _left -= bytes;
+    void* piece = _cursor[c];
+    _cursor[c] += bytes;
+    _left[c] -= bytes;
     return piece;
 }
 
