@@ -24,9 +24,7 @@ bool HasReceiver(const GameObject& go, const std::string& method, const Value& v
         if (!c->IsAlive())
             continue;
         const TypeInfo* type = TypeRegistry::TypeOf(*c);
-        const MethodInfo* m = type ? type->FindMethod(method) : nullptr;
-        if (m && (m->argument == ValueKind::None || m->argument == have ||
-                  (m->argument == ValueKind::Float && have == ValueKind::Int)))
+        if (type && type->FindMethodFor(method, have))
             return true;
     }
     return false;

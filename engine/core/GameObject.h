@@ -28,6 +28,10 @@ public:
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
 
+    // Layers are 0 to LayerCount - 1, one bit each of a layer mask.
+    static constexpr int LayerCount = 32;
+    static constexpr bool IsLayer(int layer) { return layer >= 0 && layer < LayerCount; }
+
     std::string name;
     int layer = 0;
 

@@ -37,14 +37,18 @@ std::vector<const MethodInfo*> TypeInfo::FindMethods(std::string_view method) co
     return found;
 }
 
-const MethodInfo* TypeInfo::FindMethodFor(std::string_view method, ValueKind argument) const {
+const MethodInfo* TypeInfo::FindOverload(std::string_view method, ValueKind argument) const {
     auto all = FindMethods(method);
-    for (ValueKind want :
-         {argument, argument == ValueKind::Int ? ValueKind::Float : argument, ValueKind::None})
+    for (ValueKind want : {argument, argument == ValueKind::Int ? ValueKind::Float : argument})
         for (const MethodInfo* m : all)
             if (m->argument == want)
                 return m;
     return nullptr;
+}
+
+const MethodInfo* TypeInfo::FindMethodFor(std::string_view method, ValueKind argument) const {
+    const MethodInfo* m = FindOverload(method, argument);
+    return m ? m : FindOverload(method, ValueKind::None);
 }
 
 bool TypeInfo::IsA(const TypeInfo& other) const {

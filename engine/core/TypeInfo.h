@@ -40,8 +40,11 @@ public:
 
     // Searches this type, then its bases; the first of that name.
     const MethodInfo* FindMethod(std::string_view method) const;
-    // The overload of that name that takes this kind of value: the same kind,
-    // else a float for an int, else one that takes nothing.
+    // The overload of that name that takes this kind of argument: the same
+    // kind, else a float one for an int; null if none does.
+    const MethodInfo* FindOverload(std::string_view method, ValueKind argument) const;
+    // The overload to call with a value of this kind: FindOverload's, else one
+    // that takes nothing (the value is dropped).
     const MethodInfo* FindMethodFor(std::string_view method, ValueKind argument) const;
     // Every overload of that name, this type's first.
     std::vector<const MethodInfo*> FindMethods(std::string_view method) const;

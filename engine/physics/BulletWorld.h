@@ -163,7 +163,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::unordered_map<const Collider*, ColliderEntry*> colliderOf;
     std::unordered_map<const Rigidbody*, BodyEntry*> bodyOf;
-    std::array<uint32_t, 32> ignore{}; // bit b of ignore[a]: layers a and b do not meet
+    std::array<uint32_t, GameObject::LayerCount> ignore{}; // bit b of ignore[a]: layers a and b do not meet
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     bool relink = false;
     bool dirty = true;
@@ -216,7 +216,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
 
     bool Ignored(int a, int b) const {
-        if (a < 0 || a > 31 || b < 0 || b > 31)
+        if (!GameObject::IsLayer(a) || !GameObject::IsLayer(b))
             return false;
         return (ignore[size_t(a)] >> b) & 1u;
     }

@@ -1,5 +1,6 @@
 #include "engine/physics/Physics.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <array>
@@ -8,7 +9,7 @@
 namespace engine {
 namespace {
 
-constexpr std::array<std::string_view, 32> kLayerNames = {
+constexpr std::array<std::string_view, GameObject::LayerCount> kLayerNames = {
     "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "Player"};
 
 } // namespace

@@ -17,7 +17,7 @@ struct RaycastHit {
 };
 
 // The current world's physics: ray casts, the layer collision matrix and
-// gravity. Layers are the GameObject's layer (0..31).
+// gravity. Layers are the GameObject's layer (0 to GameObject::LayerCount - 1).
 class Physics {
 public:
     static constexpr uint32_t AllLayers = 0xffffffffu;

@@ -22,7 +22,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         if (!e)
             return m_closestHitFraction;
         int layer = e->collider->GetGameObject()->layer;
-        if (layer < 0 || layer > 31 || !((layerMask >> layer) & 1u))
+        if (!GameObject::IsLayer(layer) || !((layerMask >> layer) & 1u))
             return m_closestHitFraction;
         if (e->collider->isTrigger && !hitTriggers)
             return m_closestHitFraction;

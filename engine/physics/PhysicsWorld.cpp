@@ -245,8 +245,9 @@ void PhysicsWorld::Step(float dt) {
 // ---- layers and gravity ----------------------------------------------------------
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) {
-        Log::Error("IgnoreLayerCollision: layers must be 0..31 (got {} and {})", a, b);
+    if (!GameObject::IsLayer(a) || !GameObject::IsLayer(b)) {
+        Log::Error("IgnoreLayerCollision: layers must be 0..{} (got {} and {})", GameObject::LayerCount - 1,
+                   a, b);
         return;
     }
     Impl& m = *_impl;

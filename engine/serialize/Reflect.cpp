@@ -272,29 +272,26 @@ Value ReadArgument(const MethodInfo& m, const Json& j, LoadContext& ctx, EventBi
 
 } // namespace
 
-// The overload a binding means: with no argument the one that takes none;
-// with one, the one whose kind fits the JSON value (a string names a string
-// argument before an object path).
+// The overload a binding means, by the registry's rule for the kind of its
+// JSON argument (none without one; a string names a string argument before
+// an object path).
 static const MethodInfo* PickOverload(const TypeInfo& type, const std::string& method, const Json* argument) {
-    auto all = type.FindMethods(method);
-    if (all.empty())
+    const MethodInfo* first = type.FindMethod(method);
+    if (!first)
         return nullptr;
-    std::vector<ValueKind> order;
+    const MethodInfo* m = nullptr;
     if (!argument)
-        order = {ValueKind::None};
+        m = type.FindOverload(method, ValueKind::None);
     else if (argument->is_boolean())
-        order = {ValueKind::Bool};
+        m = type.FindOverload(method, ValueKind::Bool);
     else if (argument->is_number_integer())
-        order = {ValueKind::Int, ValueKind::Float};
+        m = type.FindOverload(method, ValueKind::Int);
     else if (argument->is_number())
-        order = {ValueKind::Float};
+        m = type.FindOverload(method, ValueKind::Float);
     else if (argument->is_string())
-        order = {ValueKind::String, ValueKind::Object};
-    for (ValueKind want : order)
-        for (const MethodInfo* m : all)
-            if (m->argument == want)
-                return m;
-    return all.front(); // reported by the caller as a wrong argument
+        if (!(m = type.FindOverload(method, ValueKind::String)))
+            m = type.FindOverload(method, ValueKind::Object);
+    return m ? m : first; // reported by the caller as a wrong argument
 }
 
 void Read(BoundEvent& out, const Json& j, LoadContext& ctx) {

@@ -1,5 +1,6 @@
 #include "engine/services/DeviceSettings.h"
 
+#include "engine/services/Device.h"
 #include "engine/services/LinkPolicy.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 
 namespace engine {
 namespace {
-
-constexpr int kQualityLevels = 6;
 
 bool IsIdentifier(const std::string& id) {
     return !id.empty() && id.size() <= 255 && std::all_of(id.begin(), id.end(), [](char c) {
@@ -102,7 +101,8 @@ DeviceSettings DeviceSettings::FromJson(const nlohmann::json& j, std::vector<std
                 else
                     s.testDevices.push_back(id.get<std::string>());
         } else if (key == "qualityLevel") {
-            if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < kQualityLevels)
+            if (v.is_number_integer() && v.get<int64_t>() >= 0 &&
+                v.get<int64_t>() < Device::QualityLevelCount)
                 s.qualityLevel = v.get<int>();
             else
                 errors.push_back(key + ": expected a level from 0 to 5");

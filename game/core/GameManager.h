@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/serialize/Asset.h"
+#include "game/core/GamePrefs.h"
 #include "game/core/PickableItemsInventory.h"
 #include "game/frontend/ShopsInventory.h"
 
@@ -31,7 +32,7 @@ public:
 
     static std::string GetCurrentModeName();
     int GetTotalUnlockedLevels() const;
-    int GetTotalLevels() const { return 10; }
+    int GetTotalLevels() const { return GamePrefs::LevelsPerChapter; }
     void SetTotalUnlockedLevels(int value);
     // The template of the first catalogue item named tempItemName, or null (logged).
     engine::GameObject* GetItemToInstantiate() const;

@@ -390,9 +390,9 @@ void GamePlayManager::UnlockNextLevel() {
 }
 
 void GamePlayManager::UnlockMode() {
-    if (!GamePrefs::IsModeUnlocked(1) && GamePrefs::Mode0UnlockLevel() == 10)
+    if (!GamePrefs::IsModeUnlocked(1) && GamePrefs::Mode0UnlockLevel() == GamePrefs::LevelsPerChapter)
         GamePrefs::UnlockMode(1);
-    if (!GamePrefs::IsModeUnlocked(2) && GamePrefs::Mode1UnlockLevel() == 10)
+    if (!GamePrefs::IsModeUnlocked(2) && GamePrefs::Mode1UnlockLevel() == GamePrefs::LevelsPerChapter)
         GamePrefs::UnlockMode(2);
 }
 

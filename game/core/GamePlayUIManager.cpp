@@ -134,13 +134,8 @@ engine::Routine GamePlayUIManager::TypeObjective(std::string text) {
     }
 }
 
-void GamePlayUIManager::ClickSound() {
-    if (SoundController* sound = SoundController::Instance.Get())
-        sound->PlayBtnClickSound();
-}
-
 void GamePlayUIManager::OkBtnClicked(engine::GameObject* ob) {
-    ClickSound();
+    SoundController::PlayClick();
     CloseMenu(GamePrefs::ObjectivesScreen);
     if (GamePlayManager* manager = GamePlayManager::Instance.Get())
         manager->GameStart();
@@ -170,7 +165,7 @@ void GamePlayUIManager::PauseBtnClicked() {
         engine::Log::Info("Pause: the level is not being played");
         return;
     }
-    ClickSound();
+    SoundController::PlayClick();
     if (GetActiveMenu(GamePrefs::HUD))
         _lastPanelName = GamePrefs::HUD;
     else if (GetActiveMenu(GamePrefs::DialoguesPanel))
@@ -186,7 +181,7 @@ void GamePlayUIManager::PauseBtnClicked() {
 }
 
 void GamePlayUIManager::PauseScreenBtnClicked(std::string btnName) {
-    ClickSound();
+    SoundController::PlayClick();
     GamePlayManager* manager = GamePlayManager::Instance.Get();
     LevelBasedParams* level = manager ? manager->currentLevel.Get() : nullptr;
     if (btnName == "Resume") {
@@ -218,7 +213,7 @@ void GamePlayUIManager::PauseScreenBtnClicked(std::string btnName) {
 
 void GamePlayUIManager::ResultScreenFirstSteps() {
     engine::Time::SetTimeScale(1.0f);
-    ClickSound();
+    SoundController::PlayClick();
     if (GamePrefs::Mode0UnlockLevel() >= 3)
         if (AdmobManager* ads = AdmobManager::Instance.Get())
             ads->ShowInterstitial();

@@ -67,7 +67,6 @@ private:
     // Level-fail and level-complete screens: time scale 1, click, promotion.
     void ResultScreenFirstSteps();
     void LoadLevelScene(int mode, int level);
-    void ClickSound();
 
     std::string _lastPanelName = "HUD";
 };

@@ -67,13 +67,13 @@ bool GamePrefs::IsModeUnlocked(int index) {
     return Read("mode" + std::to_string(index), 1) != 0;
 }
 int GamePrefs::Mode0UnlockLevel() {
-    return Read("mode0_UnlockLevel", 10);
+    return Read("mode0_UnlockLevel", LevelsPerChapter);
 }
 void GamePrefs::SetMode0UnlockLevel(int value) {
     Write("mode0_UnlockLevel", value);
 }
 int GamePrefs::Mode1UnlockLevel() {
-    return Read("mode1_UnlockLevel", 10);
+    return Read("mode1_UnlockLevel", LevelsPerChapter);
 }
 void GamePrefs::SetMode1UnlockLevel(int value) {
     Write("mode1_UnlockLevel", value);

@@ -45,9 +45,8 @@ public:
     static inline const std::string CoinsStore = "CoinsStore";
     static inline const std::string Tutorial = "Tutorial";
 
-    static constexpr int Mode0TotalLevels = 10;
-    static constexpr int Mode1TotalLevels = 10;
-    static constexpr int Mode2TotalLevels = 10;
+    // Every chapter (mode) has this many levels.
+    static constexpr int LevelsPerChapter = 10;
 
     static int Coins();
     static void SetCoins(int value);

@@ -100,15 +100,13 @@ void CurrencyCounter::CurrencyRegisterSound() {
 // "Exit" and "Setting" are pop-ups over the current menu: opened as sub-menus,
 // so the menu below stays shown.
 void CurrencyCounter::ExitButton() {
-    if (SoundController::Instance)
-        SoundController::Instance->PlayBtnClickSound();
+    SoundController::PlayClick();
     if (SharedUI::Instance)
         SharedUI::Instance->SubMenu(GamePrefs::Exit);
 }
 
 void CurrencyCounter::Setting() {
-    if (SoundController::Instance)
-        SoundController::Instance->PlayBtnClickSound();
+    SoundController::PlayClick();
     if (SharedUI::Instance)
         SharedUI::Instance->SubMenu(GamePrefs::Setting);
 }

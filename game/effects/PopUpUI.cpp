@@ -38,8 +38,7 @@ void PopUpUI::Quit() {
 }
 
 void PopUpUI::PlayBtnSound() {
-    if (SoundController::Instance)
-        SoundController::Instance->PlayBtnClickSound();
+    SoundController::PlayClick();
 }
 
 } // namespace game

@@ -136,8 +136,7 @@ void LevelSelectionScript::SetWatchVideoBtn() {
 }
 
 void LevelSelectionScript::LevelBtnClicked(int lvlNo) {
-    if (SoundController::Instance)
-        SoundController::Instance->PlayBtnClickSound();
+    SoundController::PlayClick();
     GamePrefs::SetCurrentLevel(lvlNo);
     GetGameObject()->SetActive(false);
     MenusManager* menus = SharedUI::Instance ? SharedUI::Instance->menuUIManager.Get() : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "game/core/GamePrefs.h"
 #include "game/frontend/LevelSelectionModeEntity.h"
 
 #include <string>
@@ -36,7 +37,7 @@ public:
 
 private:
     int _totalUnlockLevels = 1;
-    int _totalLevels = 10;
+    int _totalLevels = GamePrefs::LevelsPerChapter;
     bool _subscribed = false;
 };
 

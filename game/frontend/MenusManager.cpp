@@ -41,8 +41,7 @@ void MenusManager::HideAll() {
 }
 
 void MenusManager::SwitchMenu(const std::string& menuToShow) {
-    if (SoundController::Instance)
-        SoundController::Instance->PlayBtnClickSound();
+    SoundController::PlayClick();
     if (SharedUI::Instance)
         SharedUI::Instance->SwitchMenu(menuToShow);
 }

@@ -50,8 +50,7 @@ void OnClickEvents::ChapterClicked(int modeIndex) {
 }
 
 void OnClickEvents::Clicked() {
-    if (SoundController::Instance)
-        SoundController::Instance->PlayBtnClickSound();
+    SoundController::PlayClick();
     SharedUI* ui = SharedUI::Instance;
     if (!ui) {
         engine::Log::Error("OnClickEvents '{}': no SharedUI", buttonName);

@@ -11,11 +11,6 @@ namespace {
 
 constexpr engine::Color kMagenta{1.0f, 0.0f, 1.0f, 1.0f};
 
-void Click() {
-    if (SoundController::Instance)
-        SoundController::Instance->PlayBtnClickSound();
-}
-
 } // namespace
 
 void SettingsScript::Reflect(engine::TypeBuilder<SettingsScript>& t) {
@@ -39,7 +34,7 @@ void SettingsScript::UpdateVolume() {
 }
 
 void SettingsScript::SetGraphicSettings(int no) {
-    Click();
+    SoundController::PlayClick();
     engine::Device::SetQualityLevel(no + 1);
     SetButtonsEffect(no - 1);
 }
@@ -55,7 +50,7 @@ void SettingsScript::SetButtonsEffect(int index) {
 }
 
 void SettingsScript::BackBtnClicked() {
-    Click();
+    SoundController::PlayClick();
     GetGameObject()->SetActive(false);
 }
 

@@ -13,15 +13,9 @@
 #include "game/frontend/SoundController.h"
 
 #include <algorithm>
-#include <array>
 
 namespace game {
 namespace {
-
-// The build order of the scenes.
-const std::array<const std::string*, 8> kScenes = {
-    &GamePrefs::Splash,  &GamePrefs::Menu,           &GamePrefs::ClassRoom, &GamePrefs::DanceFloor,
-    &GamePrefs::Library, &GamePrefs::SchoolCorridor, &GamePrefs::Cafeteria, &GamePrefs::SchoolExterior};
 
 struct Heading {
     const char* menu;
@@ -81,10 +75,9 @@ void SharedUI::Awake() {
 }
 
 int SharedUI::SceneIndexOf(const std::string& sceneName) {
-    for (size_t i = 0; i < kScenes.size(); ++i)
-        if (*kScenes[i] == sceneName)
-            return int(i);
-    return -1;
+    const std::vector<std::string>& scenes = engine::World::Current().BuildOrder();
+    auto it = std::find(scenes.begin(), scenes.end(), sceneName);
+    return it == scenes.end() ? -1 : int(it - scenes.begin());
 }
 
 void SharedUI::SwitchMenu(const std::string& menuToShow) {
@@ -198,8 +191,7 @@ void SharedUI::UpdateCoinsBarAndHeading(const std::string& menuName) {
 }
 
 void SharedUI::BackButton() {
-    if (SoundController::Instance)
-        SoundController::Instance->PlayBtnClickSound();
+    SoundController::PlayClick();
     if (GetActiveSubMenu(GamePrefs::CoinsStore))
         CloseSubMenu();
     else if (GetActiveMenu(GamePrefs::ModeSelection) || GetActiveMenu(GamePrefs::CharacterSelection))
@@ -213,13 +205,12 @@ void SharedUI::BackButton() {
 }
 
 void SharedUI::QuitGame() {
-    if (SoundController::Instance)
-        SoundController::Instance->PlayBtnClickSound();
+    SoundController::PlayClick();
     engine::Device::Quit();
 }
 
 void SharedUI::SetNextSceneIndex(int sceneIndex) {
-    if (sceneIndex < 0 || sceneIndex >= int(kScenes.size())) {
+    if (sceneIndex < 0 || sceneIndex >= engine::SceneManager::SceneCountInBuildSettings()) {
         engine::Log::Error("SharedUI: no scene with index {}; the next scene stays {}", sceneIndex,
                            _sceneIndexToOpen);
         return;

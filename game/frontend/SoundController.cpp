@@ -85,6 +85,11 @@ void SoundController::PlayBtnClickSound() {
     soundAudioSource->Play();
 }
 
+void SoundController::PlayClick() {
+    if (SoundController* sound = Instance.Get())
+        sound->PlayBtnClickSound();
+}
+
 // While an effect is playing, a new request replays that effect from its start.
 void SoundController::PlayEffect(const engine::AudioClipRef& effect) {
     if (!IsSoundOn() || !soundAudioSource)

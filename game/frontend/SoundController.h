@@ -40,6 +40,8 @@ public:
     void MuteBackgroundMusic();
     void MuteSound();
     void PlayBtnClickSound();
+    // A button's click, by the running sound controller if there is one.
+    static void PlayClick();
     void PlayGameCompleteSound();
     void PlayGameOverSound();
     void PlayPickUpSound();
