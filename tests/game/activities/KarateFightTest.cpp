@@ -10,6 +10,7 @@
 #include "engine/serialize/Resources.h"
 #include "engine/storage/Prefs.h"
 #include "engine/thirdperson/MeleeBout.h"
+#include "engine/thirdperson/MeleeDifficulty.h"
 #include "engine/thirdperson/MeleeFighter.h"
 #include "engine/thirdperson/MeleeHitVolume.h"
 #include "engine/thirdperson/MeleeOpponent.h"
@@ -173,3 +174,33 @@ TEST_F(KarateFightTest, TheOpponentFightsBackAndWinsAgainstAPlayerWhoDoesNothing
 }
 
 } // namespace
+
+TEST_F(KarateFightTest, AHarderOpponentKnocksAnIdlePlayerDownSooner) {
+    // A fresh idle player against each difficulty of the shipped content.
+    player->GetGameObject()->SetActive(false);
+    rival->GetGameObject()->SetActive(false);
+    double took[3] = {};
+    const char* const paths[] = {"Data/Karate/Easy", "Data/Karate/Normal", "Data/Karate/Hard"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(paths[i]);
+        engine::World::Random().Seed(11);
+        MeleeFighter* idle = Spawn("Prefabs/Fighters/Fighter1", {-1.0f, 0, 0}, 90.0f);
+        MeleeFighter* opponent = Spawn("Prefabs/Fighters/Rival", {1.0f, 0, 0}, -90.0f);
+        auto* ai = opponent->GetComponent<engine::MeleeOpponent>();
+        ai->difficulty.asset = std::static_pointer_cast<engine::MeleeDifficulty>(
+            engine::Resources::LoadData(paths[i], typeid(engine::MeleeDifficulty)));
+        ASSERT_TRUE(ai->difficulty);
+        opponent->damageScale = ai->difficulty->damageScale;
+        world.Step(kFrame);
+        idle->SetEngaged(true);
+        opponent->SetEngaged(true);
+        const double start = world.GetTime().time;
+        ASSERT_TRUE(world.RunUntil([&] { return idle->IsDown(); }, 120.0, kFrame));
+        took[i] = world.GetTime().time - start;
+        engine::Destroy(idle->GetGameObject());
+        engine::Destroy(opponent->GetGameObject());
+        world.Step(kFrame);
+    }
+    EXPECT_GT(took[0], took[1]) << "easy against normal";
+    EXPECT_GT(took[1], took[2]) << "normal against hard";
+}
