@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libgl-dev libegl-dev libepoxy-dev libgl1-mesa-dri xvfb xauth
   libbullet-dev libsqlite3-dev libcurl4-openssl-dev
-  nlohmann-json3-dev libstb-dev libtweeny-dev libglm-dev
+  nlohmann-json3-dev libsimdjson-dev libstb-dev libtweeny-dev libglm-dev
   libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3

@@ -61,7 +61,7 @@ std::vector<float> ReadValues(const Json& j, size_t width, LoadContext& ctx, con
     if (!j.is_array() || j.size() != width)
         ctx.Fail(fmt::format("{}: expected {} numbers", track, width));
     for (size_t i = 0; i < width; ++i) {
-        LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+        LoadContext::Scope s(ctx, i);
         out.push_back(ReadNumber(j[i], ctx, track));
     }
     return out;
@@ -246,7 +246,7 @@ PendingTrack ReadTrack(const Json& j, LoadContext& ctx) {
     const Json& keys = j["keys"];
     LoadContext::Scope inKeys(ctx, "keys");
     for (size_t k = 0; k < keys.size(); ++k) {
-        LoadContext::Scope s(ctx, "[" + std::to_string(k) + "]");
+        LoadContext::Scope s(ctx, k);
         RawKey key = ReadKey(keys[k], t.layout->fileWidth, ctx, track);
         if (key.time < 0.0f)
             ctx.Fail(track + ": a key's time must not be negative");
@@ -323,7 +323,7 @@ void AnimationClip::Reflect(TypeBuilder<AnimationClip>& t) {
             ctx.Fail("expected a list of tracks");
         auto& tracks = *std::static_pointer_cast<std::vector<PendingTrack>>(c._raw);
         for (size_t i = 0; i < j.size(); ++i) {
-            LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+            LoadContext::Scope s(ctx, i);
             tracks.push_back(ReadTrack(j[i], ctx));
         }
     });

@@ -121,7 +121,7 @@ void AnimatorController::State::Reflect(TypeBuilder<State>& t) {
             ctx.Fail("expected a list of state behaviours");
         s.behaviours.clear();
         for (size_t i = 0; i < j.size(); ++i) {
-            LoadContext::Scope scope(ctx, "[" + std::to_string(i) + "]");
+            LoadContext::Scope scope(ctx, i);
             const Json& b = j[i];
             if (!b.is_object() || !b.contains("type") || !b["type"].is_string())
                 ctx.Fail("a state behaviour needs a \"type\"");

@@ -23,6 +23,13 @@ struct MethodInfo {
     std::function<void(Object& self, const Value& value)> invoke;
 };
 
+// A field's earlier name: data older than `version` wrote field `to` as `from`.
+struct FieldRename {
+    std::string from;
+    std::string to;
+    int version = 2;
+};
+
 // What the registry knows of one type: its name, base, how to make one, its
 // fields and its bindable methods.
 class TypeInfo {
@@ -36,6 +43,8 @@ public:
     void* (*fieldsOf)(Component*) = nullptr; // the address the field accessors expect
     std::function<std::shared_ptr<void>()> createData;
     std::vector<std::shared_ptr<const FieldInfo>> fields;
+    int version = 1;                  // of how the fields are written; raised by each change such as a rename
+    std::vector<FieldRename> renames; // oldest first
     std::vector<MethodInfo> methods;
 
     // Searches this type, then its bases; the first of that name.

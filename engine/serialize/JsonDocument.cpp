@@ -4,10 +4,20 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <simdjson.h>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 namespace {
+
+using Json = nlohmann::json;
+
+[[noreturn]] void WrittenTwice(const std::string& source, const std::string& place, std::string_view key) {
+    throw LoadError(source + ": " + (place.empty() ? "top level" : place) + ": the key '" + std::string(key) +
+                    "' is written twice");
+}
 
 // The deepest nesting of arrays and objects, found without parsing; stops at
 // the first byte past the limit.
@@ -33,18 +43,132 @@ void CheckDepth(std::string_view text, const std::string& source) {
     }
 }
 
-} // namespace
+// Copies a parsed document into the JSON values the readers take, as the
+// JSON library's own parser would have made them (non-negative integers are
+// unsigned), noting where a key is written twice.
+class Copier {
+public:
+    Copier(const std::string& source, JsonDocument::DuplicateKeys duplicates)
+        : _source(source), _refuse(duplicates == JsonDocument::DuplicateKeys::Refuse) {}
 
-nlohmann::json JsonDocument::Parse(std::string_view text, const std::string& source) {
+    void Copy(simdjson::dom::element e, Json& out) {
+        using Type = simdjson::dom::element_type;
+        switch (e.type()) {
+        case Type::ARRAY: {
+            simdjson::dom::array items = e.get_array().value_unsafe();
+            out = Json::array();
+            auto& array = out.get_ref<Json::array_t&>();
+            array.reserve(items.size());
+            size_t i = 0;
+            for (simdjson::dom::element item : items) {
+                array.emplace_back();
+                _path.push_back({{}, i++});
+                Copy(item, array.back());
+                _path.pop_back();
+            }
+            break;
+        }
+        case Type::OBJECT: {
+            out = Json::object();
+            auto& object = out.get_ref<Json::object_t&>();
+            simdjson::dom::object fields = e.get_object().value_unsafe();
+            for (simdjson::dom::key_value_pair field : fields) {
+                auto [at, added] = object.try_emplace(std::string(field.key));
+                if (!added) {
+                    if (_refuse)
+                        WrittenTwice(_source, Place(), field.key);
+                    at->second = nullptr;
+                }
+                _path.push_back({field.key, 0});
+                Copy(field.value, at->second);
+                _path.pop_back();
+            }
+            break;
+        }
+        case Type::INT64: {
+            int64_t v = e.get_int64().value_unsafe();
+            out = v < 0 ? Json(v) : Json(uint64_t(v));
+            break;
+        }
+        case Type::UINT64:
+            out = e.get_uint64().value_unsafe();
+            break;
+        case Type::DOUBLE:
+            out = e.get_double().value_unsafe();
+            break;
+        case Type::STRING:
+            out = std::string(e.get_string().value_unsafe());
+            break;
+        case Type::BOOL:
+            out = e.get_bool().value_unsafe();
+            break;
+        case Type::NULL_VALUE:
+            out = nullptr;
+            break;
+        }
+    }
+
+private:
+    struct Step {
+        std::string_view key; // empty for an element of an array
+        size_t index;
+    };
+
+    std::string Place() const {
+        std::string place;
+        for (const Step& s : _path)
+            place += s.key.empty() ? "[" + std::to_string(s.index) + "]"
+                                   : (place.empty() ? "" : ".") + std::string(s.key);
+        return place;
+    }
+
+    const std::string& _source;
+    bool _refuse;
+    std::vector<Step> _path;
+};
+
+// The JSON library's own parser: slower, but it reads what the fast one
+// refuses (an integer beyond 64 bits reads as a double) and says why it
+// refuses the rest.
+Json ParseSlowly(std::string_view text, const std::string& source, JsonDocument::DuplicateKeys duplicates) {
     CheckDepth(text, source);
+    std::vector<std::set<std::string>> keys;
+    auto refuseTwice = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start)
+            keys.emplace_back();
+        else if (event == Json::parse_event_t::object_end)
+            keys.pop_back();
+        else if (event == Json::parse_event_t::key && !keys.back().insert(parsed.get<std::string>()).second)
+            WrittenTwice(source, "", parsed.get<std::string>());
+        return true;
+    };
     try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+        if (duplicates == JsonDocument::DuplicateKeys::Refuse)
+            return Json::parse(text, refuseTwice);
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
         throw LoadError(source + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what());
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const Json::exception& e) {
         // A number beyond double range, among others.
         throw LoadError(source + ": unreadable JSON: " + e.what());
     }
+}
+
+} // namespace
+
+Json JsonDocument::Parse(std::string_view text, const std::string& source, DuplicateKeys duplicates) {
+    // One parser per thread keeps its buffers from file to file; its depth
+    // limit is ours.
+    thread_local simdjson::dom::parser parser;
+    thread_local bool ready = parser.allocate(64 * 1024, MaxDepth) == simdjson::SUCCESS;
+    if (!ready)
+        return ParseSlowly(text, source, duplicates);
+    simdjson::dom::element root;
+    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
+        return ParseSlowly(text, source, duplicates);
+    Json out;
+    Copier(source, duplicates).Copy(root, out);
+    return out;
 }
 
 std::string JsonDocument::ReadText(const std::filesystem::path& file, const std::string& source,
@@ -65,8 +189,7 @@ std::string JsonDocument::ReadText(const std::filesystem::path& file, const std:
     return text;
 }
 
-nlohmann::json JsonDocument::ReadFile(const std::filesystem::path& file, const std::string& source,
-                                      size_t maxBytes) {
+Json JsonDocument::ReadFile(const std::filesystem::path& file, const std::string& source, size_t maxBytes) {
     return Parse(ReadText(file, source, maxBytes), source);
 }
 

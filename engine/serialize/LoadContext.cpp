@@ -2,12 +2,17 @@
 
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::string LoadContext::Place() const {
     std::string place;
-    for (const std::string& p : _place)
-        place += (p.starts_with('[') || place.empty() ? "" : ".") + p;
+    for (const Part& p : _place)
+        if (p.key.empty())
+            place += "[" + std::to_string(p.index) + "]";
+        else
+            (place += place.empty() ? "" : ".") += p.key;
     return place.empty() ? "top level" : place;
 }
 
@@ -15,7 +20,7 @@ void LoadContext::Fail(std::string_view what) const {
     throw LoadError(file + ": " + Place() + ": " + std::string(what));
 }
 
-GameObject* LoadContext::FindObject(std::string_view path) const {
+GameObject* LoadContext::FindFromRootName(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
     // Roots are indexed by name as they are added; the first of a name wins.
@@ -27,18 +32,75 @@ GameObject* LoadContext::FindObject(std::string_view path) const {
     return slash == std::string_view::npos ? it->second : it->second->Find(path.substr(slash + 1));
 }
 
+GameObject* LoadContext::FindObject(std::string_view path) const {
+    if (roots.size() != 1)
+        return FindFromRootName(path);
+    GameObject* root = roots.front();
+    if (path == ".")
+        return root;
+    GameObject* fromRoot = root->Find(path);
+    GameObject* named = FindFromRootName(path);
+    if (fromRoot && named && fromRoot != named)
+        Fail("'" + std::string(path) +
+             "' names two objects: write it from the root, without the root's name");
+    return fromRoot ? fromRoot : named;
+}
+
+std::string_view LoadContext::Keep(std::string_view text) {
+    constexpr size_t kChunk = 16 * 1024;
+    if (_kept.empty() || _keptUsed + text.size() > _keptSize) {
+        _keptSize = std::max(kChunk, text.size());
+        _keptUsed = 0;
+        _kept.push_back(std::make_unique<char[]>(_keptSize));
+    }
+    char* at = _kept.back().get() + _keptUsed;
+    std::copy(text.begin(), text.end(), at);
+    _keptUsed += text.size();
+    return {at, text.size()};
+}
+
+void LoadContext::Queue(Fixup fixup) {
+    fixup.placeBegin = uint32_t(_deferredPlaces.size());
+    for (const Part& p : _place)
+        _deferredPlaces.push_back({p.key.empty() ? p.key : Keep(p.key), p.index});
+    fixup.placeEnd = uint32_t(_deferredPlaces.size());
+    if (!fixup.work)
+        fixup.path = Keep(fixup.path);
+    _fixups.push_back(std::move(fixup));
+}
+
 void LoadContext::Defer(std::function<void()> work) {
-    fixups.push_back([this, place = _place, work = std::move(work)] {
-        auto saved = std::exchange(_place, place);
-        work();
-        _place = std::move(saved);
-    });
+    Queue({0, 0, std::move(work), {}, nullptr, nullptr});
+}
+
+void LoadContext::DeferObject(std::string_view path, void* target, ObjectSetter set) {
+    Queue({0, 0, {}, path, target, set});
 }
 
 void LoadContext::ResolveDeferred() {
-    for (size_t i = 0; i < fixups.size(); ++i)
-        fixups[i]();
-    fixups.clear();
+    // Each fixup runs at the place it was queued from; ours comes back after,
+    // also when one fails.
+    struct Restore {
+        std::vector<Part>& place;
+        std::vector<Part> saved;
+        ~Restore() { place = std::move(saved); }
+    } restore{_place, std::move(_place)};
+    // Deferred work may defer more: the list is walked by index.
+    for (size_t i = 0; i < _fixups.size(); ++i) {
+        Fixup f = std::move(_fixups[i]);
+        _place.assign(_deferredPlaces.begin() + f.placeBegin, _deferredPlaces.begin() + f.placeEnd);
+        if (f.work) {
+            f.work();
+            continue;
+        }
+        GameObject* go = FindObject(f.path);
+        if (!go)
+            Fail("unresolved reference '" + std::string(f.path) + "'");
+        f.set(f.target, go, *this, f.path);
+    }
+    _fixups.clear();
+    _deferredPlaces.clear();
+    _kept.clear();
 }
 
 } // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,25 +23,39 @@ public:
 // objects made so far, and the references to resolve once they all exist.
 class LoadContext {
 public:
+    // Takes the object a path names, for the reference at `target`.
+    using ObjectSetter = void (*)(void* target, GameObject* object, LoadContext& ctx, std::string_view path);
+
     explicit LoadContext(std::string file) : file(std::move(file)) {}
 
     std::string file;
     std::vector<GameObject*> roots;
-    std::vector<std::function<void()>> fixups;
 
     [[noreturn]] void Fail(std::string_view what) const;
     std::string Place() const;
 
-    // An object of this file by path "Root/Child/...".
+    // An object of this file by path. A file of one root reads a path from
+    // that root ("Child/Grandchild", "." for the root itself), as override
+    // keys are written; the older form that starts with the root's name
+    // ("Root/Child/...") reads too, and so does every path of a file of
+    // several roots.
     GameObject* FindObject(std::string_view path) const;
     // Queues work to run after every object exists, keeping the current place.
     void Defer(std::function<void()> work);
+    // Queues the resolution of an object path for the reference at `target`.
+    void DeferObject(std::string_view path, void* target, ObjectSetter set);
     void ResolveDeferred();
 
-    // Enters a key or index of the document for the duration of a scope.
+    // Enters a key or index of the document for the duration of a scope. A
+    // key is kept by view: a literal, or a key of the parsed document.
     class Scope {
     public:
-        Scope(LoadContext& ctx, std::string part) : _ctx(ctx) { _ctx._place.push_back(std::move(part)); }
+        template <size_t N>
+        Scope(LoadContext& ctx, const char (&key)[N]) : Scope(ctx, std::string_view(key)) {}
+        Scope(LoadContext& ctx, std::string_view key) : _ctx(ctx) { _ctx._place.push_back({key, 0}); }
+        Scope(LoadContext& ctx, const std::string& key) : Scope(ctx, std::string_view(key)) {}
+        Scope(LoadContext& ctx, std::string&& key) = delete; // would outlive its text
+        Scope(LoadContext& ctx, size_t index) : _ctx(ctx) { _ctx._place.push_back({{}, index}); }
         ~Scope() { _ctx._place.pop_back(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -49,7 +65,29 @@ public:
     };
 
 private:
-    std::vector<std::string> _place;
+    struct Part {
+        std::string_view key; // empty for an index
+        size_t index;
+    };
+    struct Fixup {
+        uint32_t placeBegin, placeEnd; // of _deferredPlaces
+        std::function<void()> work;
+        std::string_view path; // when there is no work: an object path for `target`
+        void* target;
+        ObjectSetter set;
+    };
+
+    GameObject* FindFromRootName(std::string_view path) const;
+    void Queue(Fixup fixup);
+    // A copy of text that lives as long as this context: the document the
+    // deferred work came from may be gone by the time it runs.
+    std::string_view Keep(std::string_view text);
+
+    std::vector<Part> _place;
+    std::vector<Part> _deferredPlaces; // keys kept
+    std::vector<std::unique_ptr<char[]>> _kept;
+    size_t _keptSize = 0, _keptUsed = 0; // of the last of _kept
+    std::vector<Fixup> _fixups;
     mutable std::unordered_map<std::string_view, GameObject*> _rootsByName;
     mutable size_t _indexedRoots = 0;
 };

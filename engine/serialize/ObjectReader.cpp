@@ -4,27 +4,53 @@
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/Resources.h"
 
-#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 
 namespace engine {
-namespace {
 
-constexpr std::array kObjectKeys = {"name",  "tag",        "layer",    "active", "position", "rotation",
-                                    "scale", "components", "children", "prefab", "overrides"};
+// The keys an object may have, found in one pass over it.
+struct ObjectReader::Keys {
+    enum Key {
+        Name,
+        Tag,
+        Layer,
+        Active,
+        Position,
+        Rotation,
+        Scale,
+        Components,
+        Children,
+        Prefab,
+        Overrides,
+        Count
+    };
+    static constexpr std::array<std::string_view, Count> kNames = {
+        "name",  "tag",        "layer",    "active", "position", "rotation",
+        "scale", "components", "children", "prefab", "overrides"};
 
-bool IsObjectKey(const std::string& key) {
-    return std::find(kObjectKeys.begin(), kObjectKeys.end(), key) != kObjectKeys.end();
-}
+    std::array<const Json*, Count> value{};
 
-} // namespace
+    // Fails on a key an object cannot have.
+    Keys(const Json& j, LoadContext& ctx) {
+        for (auto& [key, v] : j.items()) {
+            size_t k = 0;
+            while (k < Count && kNames[k] != key)
+                ++k;
+            if (k == Count)
+                ctx.Fail("unknown object key '" + key + "'");
+            value[k] = &v;
+        }
+    }
+    const Json* operator[](Key k) const { return value[k]; }
+};
 
 void ObjectReader::ReadObjects(const Json& objects, LoadContext& ctx) {
     if (!objects.is_array())
         ctx.Fail("\"objects\" must be an array");
+    LoadContext::Scope s(ctx, "objects");
     for (size_t i = 0; i < objects.size(); ++i) {
-        LoadContext::Scope s(ctx, "objects[" + std::to_string(i) + "]");
+        LoadContext::Scope si(ctx, i);
         ctx.roots.push_back(ReadObject(objects[i], nullptr, ctx));
     }
 }
@@ -32,101 +58,119 @@ void ObjectReader::ReadObjects(const Json& objects, LoadContext& ctx) {
 GameObject* ObjectReader::ReadObject(const Json& j, GameObject* parent, LoadContext& ctx) {
     if (!j.is_object())
         ctx.Fail("an object must be a JSON object");
-    for (auto& [key, value] : j.items())
-        if (!IsObjectKey(key))
-            ctx.Fail("unknown object key '" + key + "'");
+    Keys keys(j, ctx);
     World& world = World::Current();
     GameObject* go = nullptr;
-    if (j.contains("prefab")) {
+    if (const Json* prefabPath = keys[Keys::Prefab]) {
         LoadContext::Scope s(ctx, "prefab");
-        Prefab prefab;
-        codec::Read(prefab, j["prefab"], ctx);
+        engine::Prefab prefab;
+        codec::Read(prefab, *prefabPath, ctx);
         go = InstantiateTemplate(*prefab.Get(), parent);
         go->name = prefab.Get()->name;
     } else {
         std::string name = "GameObject";
-        if (j.contains("name")) {
+        if (const Json* n = keys[Keys::Name]) {
             LoadContext::Scope s(ctx, "name");
-            codec::Read(name, j["name"], ctx);
+            codec::Read(name, *n, ctx);
         }
         go = parent ? world.CreateGameObject(name, parent) : world.CreateTemplate(name);
     }
-    ReadCommon(*go, j, ctx);
-    if (j.contains("components")) {
+    ReadCommon(*go, keys, ctx, !keys[Keys::Prefab]);
+    if (const Json* list = keys[Keys::Components]) {
         LoadContext::Scope s(ctx, "components");
-        ReadComponents(*go, j["components"], ctx, j.contains("prefab"));
+        ReadComponents(*go, *list, ctx, keys[Keys::Prefab] != nullptr);
     }
-    if (j.contains("overrides")) {
+    if (const Json* overrides = keys[Keys::Overrides]) {
         LoadContext::Scope s(ctx, "overrides");
-        if (!j.contains("prefab"))
+        if (!keys[Keys::Prefab])
             ctx.Fail("\"overrides\" apply to a placed prefab");
-        const Json& o = j["overrides"];
-        if (!o.is_object())
-            ctx.Fail("\"overrides\" must map child paths to changes");
-        for (auto& [path, changes] : o.items()) {
-            LoadContext::Scope sp(ctx, path);
-            GameObject* target = go->Find(path);
-            if (!target)
-                ctx.Fail("the prefab has no child '" + path + "'");
-            if (!changes.is_object())
-                ctx.Fail("an override must be an object");
-            for (auto& [key, value] : changes.items())
-                if (key == "children" || key == "prefab" || key == "overrides" || !IsObjectKey(key))
-                    ctx.Fail("'" + key + "' cannot be overridden");
-            ReadCommon(*target, changes, ctx);
-            if (changes.contains("components")) {
-                LoadContext::Scope sc(ctx, "components");
-                ReadComponents(*target, changes["components"], ctx, true);
-            }
-        }
+        ReadOverrides(*go, *overrides, ctx);
     }
-    if (j.contains("children")) {
+    if (const Json* children = keys[Keys::Children]) {
         LoadContext::Scope s(ctx, "children");
-        const Json& children = j["children"];
-        if (!children.is_array())
-            ctx.Fail("\"children\" must be an array");
-        for (size_t i = 0; i < children.size(); ++i) {
-            LoadContext::Scope sc(ctx, "[" + std::to_string(i) + "]");
-            ReadObject(children[i], go, ctx);
-        }
+        ReadChildren(*go, *children, ctx);
     }
     return go;
 }
 
-void ObjectReader::ReadCommon(GameObject& go, const Json& j, LoadContext& ctx) {
-    auto field = [&](const char* key, auto& out) {
-        if (j.contains(key)) {
-            LoadContext::Scope s(ctx, key);
-            codec::Read(out, j[key], ctx);
+void ObjectReader::ReadOverrides(GameObject& root, const Json& overrides, LoadContext& ctx) {
+    if (!overrides.is_object())
+        ctx.Fail("\"overrides\" must map child paths to changes");
+    for (auto& [path, changes] : overrides.items()) {
+        LoadContext::Scope sp(ctx, path);
+        GameObject* target = root.Find(path);
+        if (!target)
+            ctx.Fail("the prefab has no child '" + path + "'");
+        if (!changes.is_object())
+            ctx.Fail("an override must be an object");
+        Keys keys(changes, ctx);
+        for (Keys::Key k : {Keys::Prefab, Keys::Overrides})
+            if (keys[k])
+                ctx.Fail("'" + std::string(Keys::kNames[k]) + "' cannot be overridden");
+        ReadCommon(*target, keys, ctx, false);
+        if (const Json* list = keys[Keys::Components]) {
+            LoadContext::Scope sc(ctx, "components");
+            ReadComponents(*target, *list, ctx, true);
+        }
+        if (const Json* children = keys[Keys::Children]) {
+            LoadContext::Scope sc(ctx, "children");
+            ReadChildren(*target, *children, ctx);
+        }
+    }
+}
+
+void ObjectReader::ReadChildren(GameObject& parent, const Json& list, LoadContext& ctx) {
+    if (!list.is_array())
+        ctx.Fail("\"children\" must be an array");
+    for (size_t i = 0; i < list.size(); ++i) {
+        LoadContext::Scope sc(ctx, i);
+        ReadObject(list[i], &parent, ctx);
+    }
+}
+
+void ObjectReader::ReadCommon(GameObject& go, const Keys& keys, LoadContext& ctx, bool named) {
+    auto field = [&](Keys::Key key, auto& out) {
+        if (const Json* v = keys[key]) {
+            LoadContext::Scope s(ctx, Keys::kNames[key]);
+            codec::Read(out, *v, ctx);
         }
     };
-    std::string name = go.name;
-    field("name", name);
-    go.name = name;
-    if (j.contains("tag")) {
+    if (keys[Keys::Name] && !named) {
+        std::string name;
+        field(Keys::Name, name);
+        go.name = std::move(name);
+    }
+    if (keys[Keys::Tag]) {
         std::string tag;
-        field("tag", tag);
+        field(Keys::Tag, tag);
         go.SetTag(tag);
     }
-    field("layer", go.layer);
+    field(Keys::Layer, go.layer);
     if (go.layer < 0 || go.layer > 31) {
         LoadContext::Scope s(ctx, "layer");
         ctx.Fail("layers are 0 to 31");
     }
-    if (j.contains("active")) {
+    if (keys[Keys::Active]) {
         bool active = true;
-        field("active", active);
+        field(Keys::Active, active);
         go.SetActive(active);
     }
     Transform& t = go.GetTransform();
-    glm::vec3 p = t.LocalPosition(), s = t.LocalScale();
-    glm::quat r = t.LocalRotation();
-    field("position", p);
-    field("rotation", r);
-    field("scale", s);
-    t.SetLocalPosition(p);
-    t.SetLocalRotation(r);
-    t.SetLocalScale(s);
+    if (keys[Keys::Position]) {
+        glm::vec3 p = t.LocalPosition();
+        field(Keys::Position, p);
+        t.SetLocalPosition(p);
+    }
+    if (keys[Keys::Rotation]) {
+        glm::quat r = t.LocalRotation();
+        field(Keys::Rotation, r);
+        t.SetLocalRotation(r);
+    }
+    if (keys[Keys::Scale]) {
+        glm::vec3 s = t.LocalScale();
+        field(Keys::Scale, s);
+        t.SetLocalScale(s);
+    }
 }
 
 void ObjectReader::ReadComponents(GameObject& go, const Json& list, LoadContext& ctx,
@@ -134,31 +178,33 @@ void ObjectReader::ReadComponents(GameObject& go, const Json& list, LoadContext&
     if (!list.is_array())
         ctx.Fail("\"components\" must be an array");
     for (size_t i = 0; i < list.size(); ++i) {
-        LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+        LoadContext::Scope s(ctx, i);
         const Json& c = list[i];
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        auto type = c.is_object() ? c.find("type") : c.end();
+        if (type == c.end() || !type->is_string())
             ctx.Fail("a component needs a \"type\"");
-        std::string typeName = c["type"].get<std::string>();
-        const TypeInfo* type = TypeRegistry::Find(typeName);
-        if (!type || !type->isComponent)
+        const std::string& typeName = type->get_ref<const std::string&>();
+        const TypeInfo* info = TypeRegistry::Find(typeName);
+        if (!info || !info->isComponent)
             ctx.Fail("unknown component type '" + typeName + "'");
         Component* component = nullptr;
         if (mergeWithExisting)
             for (auto& existing : go.Components())
-                if (TypeRegistry::TypeOf(*existing) == type) {
+                if (TypeRegistry::TypeOf(*existing) == info) {
                     component = existing.get();
                     break;
                 }
         if (!component)
-            component = go.AddComponent(*type);
-        ReadComponentFields(*component, *type, c, ctx);
+            component = go.AddComponent(*info);
+        ReadComponentFields(*component, *info, c, ctx);
     }
 }
 
 void ObjectReader::ReadComponentFields(Component& component, const TypeInfo& type, const Json& j,
                                        LoadContext& ctx) {
+    int version = codec::DataVersion(type, j, ctx);
     for (auto& [key, value] : j.items()) {
-        if (key == "type")
+        if (key == "type" || key == "version")
             continue;
         LoadContext::Scope s(ctx, key);
         if (key == "enabled") {
@@ -170,18 +216,8 @@ void ObjectReader::ReadComponentFields(Component& component, const TypeInfo& typ
             b->SetEnabled(enabled);
             continue;
         }
-        const FieldInfo* field = nullptr;
-        const TypeInfo* owner = nullptr;
-        for (const TypeInfo* t = &type; t && !field; t = t->base)
-            for (auto& f : t->fields)
-                if (f->name == key) {
-                    field = f.get();
-                    owner = t;
-                    break;
-                }
-        if (!field)
-            ctx.Fail("unknown field '" + key + "' of " + type.name);
-        field->read(owner->fieldsOf(&component), value, ctx);
+        codec::FieldOf found = codec::FindDataField(type, key, version, j, ctx);
+        found.field->read(found.owner->fieldsOf(&component), value, ctx);
     }
 }
 

@@ -12,7 +12,8 @@ namespace engine {
 // or a placed prefab with overrides:
 //   {"prefab": "Prefabs/Door", "name": "...", "position": [...],
 //    "components": [{"type": "Mover", "speed": 3}],   // fields of the root's components
-//    "overrides": {"Hinge/Knob": {"active": false, "components": [...]}},
+//    "overrides": {"Hinge/Knob": {"active": false, "components": [...],
+//                                 "children": [...]}}, // added under that child
 //    "children": [...]}                                  // added under the root
 class ObjectReader {
 public:
@@ -23,8 +24,12 @@ public:
                                     LoadContext& ctx);
 
 private:
-    static void ReadCommon(GameObject& go, const Json& j, LoadContext& ctx);
+    struct Keys;
+    // `named`: the object was made with the name of this entry.
+    static void ReadCommon(GameObject& go, const Keys& keys, LoadContext& ctx, bool named);
     static void ReadComponents(GameObject& go, const Json& list, LoadContext& ctx, bool mergeWithExisting);
+    static void ReadChildren(GameObject& parent, const Json& list, LoadContext& ctx);
+    static void ReadOverrides(GameObject& root, const Json& overrides, LoadContext& ctx);
 };
 
 } // namespace engine

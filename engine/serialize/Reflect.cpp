@@ -21,6 +21,19 @@ const FieldInfo* TypeInfo::FindField(std::string_view field) const {
     return nullptr;
 }
 
+void AddRename(TypeInfo& info, FieldRename rename) {
+    info.version = std::max(info.version, rename.version);
+    auto later = std::upper_bound(info.renames.begin(), info.renames.end(), rename.version,
+                                  [](int v, const FieldRename& r) { return v < r.version; });
+    info.renames.insert(later, std::move(rename));
+}
+
+void ResetFields(TypeInfo& info) {
+    info.fields.clear();
+    info.version = 1;
+    info.renames.clear();
+}
+
 std::string ReadableTypeName(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
@@ -67,16 +80,12 @@ void ReadFloats(V& out, const Json& j, LoadContext& ctx, const char* what) {
     for (int i = 0; i < N; ++i) {
         if (!j[size_t(i)].is_number())
             Expected(what, j, ctx);
-        LoadContext::Scope s(ctx, IndexPlace(size_t(i)));
+        LoadContext::Scope s(ctx, size_t(i));
         out[i] = FiniteFloat(j[size_t(i)], ctx);
     }
 }
 
 } // namespace
-
-std::string RefPath(const Json& j) {
-    return j.is_string() ? j.get<std::string>() : "";
-}
 
 bool ReadAssetPath(std::string& path, const Json& j, LoadContext& ctx) {
     if (j.is_null())
@@ -95,10 +104,6 @@ size_t ArrayLength(const Json& j, LoadContext& ctx) {
 
 const Json& ArrayElement(const Json& j, size_t i) {
     return j[i];
-}
-
-std::string IndexPlace(size_t i) {
-    return fmt::format("[{}]", i);
 }
 
 void Read(bool& out, const Json& j, LoadContext& ctx) {
@@ -179,7 +184,7 @@ void Read(Color& out, const Json& j, LoadContext& ctx) {
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number())
             Expected("a colour [r, g, b(, a)]", j, ctx);
-        LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+        LoadContext::Scope s(ctx, i);
         c[i] = FiniteFloat(j[i], ctx);
     }
     out = {c[0], c[1], c[2], c[3]};
@@ -188,7 +193,13 @@ void Read(Color& out, const Json& j, LoadContext& ctx) {
 void ReadEnum(int& out, std::type_index type, const Json& j, LoadContext& ctx) {
     const EnumNames::Table* table = EnumNames::Find(type);
     if (j.is_number_integer()) {
-        Read(out, j, ctx);
+        int v = 0;
+        Read(v, j, ctx);
+        // A number stands for a value of the table, as a name does.
+        if (table &&
+            std::none_of(table->begin(), table->end(), [v](auto& entry) { return entry.second == v; }))
+            ctx.Fail("unknown enumeration value " + std::to_string(v));
+        out = v;
         return;
     }
     if (!j.is_string())
@@ -203,23 +214,28 @@ void ReadEnum(int& out, std::type_index type, const Json& j, LoadContext& ctx) {
     ctx.Fail("unknown enumeration value '" + name + "'");
 }
 
-void ReadObjectPath(const Json& j, LoadContext& ctx, std::function<void(GameObject*)> set) {
+void ReadObjectPath(const Json& j, LoadContext& ctx, void* target, LoadContext::ObjectSetter set) {
     if (j.is_null()) {
-        set(nullptr);
+        set(target, nullptr, ctx, {});
         return;
     }
     if (!j.is_string())
         Expected("an object path", j, ctx);
-    ctx.Defer([&ctx, path = j.get<std::string>(), set = std::move(set)] {
-        GameObject* go = ctx.FindObject(path);
-        if (!go)
-            ctx.Fail("unresolved reference '" + path + "'");
-        set(go);
-    });
+    ctx.DeferObject(j.get_ref<const std::string&>(), target, set);
 }
 
+namespace {
+
+// For a reference that takes any object.
+template <class R>
+void SetObject(void* target, GameObject* go, LoadContext&, std::string_view) {
+    *static_cast<R*>(target) = R(go);
+}
+
+} // namespace
+
 void Read(Ref<GameObject>& out, const Json& j, LoadContext& ctx) {
-    ReadObjectPath(j, ctx, [&out](GameObject* go) { out = go; });
+    ReadObjectPath(j, ctx, &out, SetObject<Ref<GameObject>>);
 }
 
 void Read(Prefab& out, const Json& j, LoadContext& ctx) {
@@ -264,7 +280,10 @@ Value ReadArgument(const MethodInfo& m, const Json& j, LoadContext& ctx, EventBi
         return v;
     }
     case ValueKind::Object:
-        ReadObjectPath(j, ctx, [&binding](GameObject* go) { binding.argument = Ref<Object>(go); });
+        ReadObjectPath(j, ctx, &binding.argument,
+                       [](void* target, GameObject* go, LoadContext&, std::string_view) {
+                           *static_cast<Value*>(target) = Ref<Object>(go);
+                       });
         return Ref<Object>();
     }
     return {};
@@ -301,7 +320,7 @@ void Read(BoundEvent& out, const Json& j, LoadContext& ctx) {
     out.bindings.clear();
     out.bindings.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-        LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+        LoadContext::Scope s(ctx, i);
         const Json& b = j[i];
         if (!b.is_object() || !b.contains("method") || !b["method"].is_string())
             ctx.Fail("a binding needs a \"method\"");
@@ -332,7 +351,7 @@ void Read(BoundEvent& out, const Json& j, LoadContext& ctx) {
         if (!b.contains("target") || !b["target"].is_string())
             ctx.Fail("a binding needs a \"target\" path");
         LoadContext::Scope st(ctx, "target");
-        ReadObjectPath(b["target"], ctx, [&binding](GameObject* go) { binding.target = Ref<Object>(go); });
+        ReadObjectPath(b["target"], ctx, &binding.target, SetObject<Ref<Object>>);
     }
 }
 
@@ -344,16 +363,46 @@ void Remap(BoundEvent& e, const RefRemap& map) {
     }
 }
 
+int DataVersion(const TypeInfo& type, const Json& j, LoadContext& ctx) {
+    auto it = j.find("version");
+    if (it == j.end())
+        return 1;
+    LoadContext::Scope s(ctx, "version");
+    int version = 1;
+    Read(version, *it, ctx);
+    if (version < 1)
+        ctx.Fail("versions start at 1");
+    if (version > type.version)
+        ctx.Fail(fmt::format("version {} of {} is newer than this game reads ({})", version, type.name,
+                             type.version));
+    return version;
+}
+
+FieldOf FindDataField(const TypeInfo& type, const std::string& key, int version, const Json& j,
+                      LoadContext& ctx) {
+    const std::string* name = &key;
+    for (const TypeInfo* t = &type; t; t = t->base)
+        for (const FieldRename& r : t->renames)
+            if (r.version > version && r.from == *name)
+                name = &r.to;
+    if (name != &key && j.contains(*name))
+        ctx.Fail("'" + key + "' is the old name of '" + *name + "', which is written too");
+    for (const TypeInfo* t = &type; t; t = t->base)
+        for (auto& f : t->fields)
+            if (f->name == *name)
+                return {f.get(), t};
+    ctx.Fail("unknown field '" + key + "' of " + type.name);
+}
+
 void ReadFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx,
                 std::initializer_list<std::string_view> reserved) {
     if (!j.is_object())
         Expected("an object of fields", j, ctx);
+    int version = DataVersion(type, j, ctx);
     for (auto& [key, value] : j.items()) {
-        if (std::find(reserved.begin(), reserved.end(), key) != reserved.end())
+        if (key == "version" || std::find(reserved.begin(), reserved.end(), key) != reserved.end())
             continue;
-        const FieldInfo* f = type.FindField(key);
-        if (!f)
-            ctx.Fail("unknown field '" + key + "' of " + type.name);
+        const FieldInfo* f = FindDataField(type, key, version, j, ctx).field;
         LoadContext::Scope s(ctx, key);
         f->read(self, value, ctx);
     }

@@ -17,6 +17,7 @@
 #include "engine/serialize/FieldInfo.h"
 #include "engine/serialize/LoadContext.h"
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -54,21 +55,18 @@ void Read(Ref<GameObject>& out, const Json& j, LoadContext& ctx);
 void Read(Prefab& out, const Json& j, LoadContext& ctx);
 void Read(BoundEvent& out, const Json& j, LoadContext& ctx);
 void ReadEnum(int& out, std::type_index type, const Json& j, LoadContext& ctx);
-// Resolves a path of this file to an object, after every object exists.
-void ReadObjectPath(const Json& j, LoadContext& ctx, std::function<void(GameObject*)> set);
+// Resolves a path of this file to an object once every object exists, for
+// the reference at `target`; null reads as no object at once.
+void ReadObjectPath(const Json& j, LoadContext& ctx, void* target, LoadContext::ObjectSetter set);
 std::shared_ptr<void> LoadData(const std::string& path, std::type_index type, LoadContext& ctx);
 
 // The JSON-touching halves of the templates below, so that this header needs
 // only the JSON forward declarations.
-// A reference's path as written ("" when it is not a string).
-std::string RefPath(const Json& j);
 // An asset reference's path; false for null. Fails on anything but a string.
 bool ReadAssetPath(std::string& path, const Json& j, LoadContext& ctx);
 // The length of an array; fails on anything else.
 size_t ArrayLength(const Json& j, LoadContext& ctx);
 const Json& ArrayElement(const Json& j, size_t i);
-// "[3]": the place of an element in an error.
-std::string IndexPlace(size_t i);
 
 template <class E>
 requires std::is_enum_v<E>
@@ -81,11 +79,11 @@ void Read(E& out, const Json& j, LoadContext& ctx) {
 template <class T>
 requires std::is_base_of_v<Component, T>
 void Read(Ref<T>& out, const Json& j, LoadContext& ctx) {
-    ReadObjectPath(j, ctx, [&out, &ctx, path = RefPath(j)](GameObject* go) {
+    ReadObjectPath(j, ctx, &out, [](void* target, GameObject* go, LoadContext& ctx, std::string_view path) {
         T* c = go ? go->GetComponent<T>() : nullptr;
         if (go && !c)
-            ctx.Fail("'" + path + "' has no component of the referenced type");
-        out = c;
+            ctx.Fail("'" + std::string(path) + "' has no component of the referenced type");
+        *static_cast<Ref<T>*>(target) = c;
     });
 }
 
@@ -111,7 +109,7 @@ void Read(std::vector<T>& out, const Json& j, LoadContext& ctx) {
     out.clear();
     out.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        LoadContext::Scope s(ctx, IndexPlace(i));
+        LoadContext::Scope s(ctx, size_t(i));
         Read(out[i], ArrayElement(j, i), ctx);
     }
 }
@@ -145,6 +143,11 @@ void Remap(std::vector<T>& v, const RefRemap& map) {
 
 } // namespace codec
 
+// Adds a rename to a type's table, kept oldest first, and raises its version.
+void AddRename(TypeInfo& info, FieldRename rename);
+// Forgets what an earlier registration of the same type said.
+void ResetFields(TypeInfo& info);
+
 // Registers fields and methods of T into its TypeInfo.
 template <class T>
 class TypeBuilder {
@@ -165,6 +168,18 @@ public:
                 codec::Remap(static_cast<T*>(self)->*member, map);
             };
         _info.fields.push_back(std::move(field));
+        return *this;
+    }
+
+    // Raises the version of T's data: content that names an older version
+    // (or none, which is version 1) is read through the renames since.
+    TypeBuilder& Version(int version) {
+        _info.version = std::max(_info.version, version);
+        return *this;
+    }
+    // Version `version` renamed field `from` to `to`; older data keeps loading.
+    TypeBuilder& Renamed(std::string from, std::string to, int version) {
+        AddRename(_info, {std::move(from), std::move(to), version});
         return *this;
     }
 
@@ -237,6 +252,18 @@ namespace codec {
 void ReadFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx,
                 std::initializer_list<std::string_view> reserved = {});
 
+// The version of `type` that wrote an object of fields: its "version", else 1.
+int DataVersion(const TypeInfo& type, const Json& j, LoadContext& ctx);
+// The field that `key` of data of that version names, after the renames
+// since, and the type (of the chain of bases) that holds it; fails when the
+// field is unknown, or when the data writes both a field's old and new names.
+struct FieldOf {
+    const FieldInfo* field;
+    const TypeInfo* owner;
+};
+FieldOf FindDataField(const TypeInfo& type, const std::string& key, int version, const Json& j,
+                      LoadContext& ctx);
+
 template <Reflectable T>
 void Read(T& out, const Json& j, LoadContext& ctx) {
     ReadFields(RecordType<T>(), &out, j, ctx);
@@ -272,7 +299,7 @@ TypeInfo& RegisterComponent(std::string name) {
             return std::make_unique<T>(static_cast<const T&>(c));
         };
     info.fieldsOf = [](Component* c) -> void* { return static_cast<T*>(c); };
-    info.fields.clear();
+    ResetFields(info);
     info.methods.clear();
     TypeBuilder<T> b(info);
     if constexpr (Reflectable<T>)
@@ -285,7 +312,7 @@ template <Reflectable T>
 TypeInfo& RegisterData(std::string name) {
     TypeInfo& info = TypeRegistry::Add(std::move(name), typeid(T));
     info.createData = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
-    info.fields.clear();
+    ResetFields(info);
     TypeBuilder<T> b(info);
     T::Reflect(b);
     return info;

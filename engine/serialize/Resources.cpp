@@ -6,6 +6,7 @@
 #include "engine/serialize/JsonDocument.h"
 #include "engine/serialize/ObjectReader.h"
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -113,29 +114,46 @@ const std::filesystem::path& Resources::ContentRoot() {
 }
 
 std::shared_ptr<const nlohmann::json> Resources::ReadJson(const std::string& contentPath) {
-    // Parsed files are kept by their text's hash: reading a file is cheap,
-    // parsing it is not.
+    // Parsed files are kept. A file is read again when its size or time
+    // changed, or when its time was too close to its last reading to tell a
+    // later write apart (then its text's hash decides).
+    namespace fs = std::filesystem;
     struct Parsed {
-        size_t hash;
+        uintmax_t size = 0;
+        fs::file_time_type time;
+        bool settled = false;
+        size_t hash = 0;
         std::shared_ptr<const nlohmann::json> json;
     };
-    static std::map<std::filesystem::path, Parsed> parsed;
+    static std::map<fs::path, Parsed> parsed;
 
     std::string error;
-    std::filesystem::path file = ContentPath::Resolve(contentPath + ".json", error);
+    fs::path file = ContentPath::Resolve(contentPath + ".json", error);
     if (file.empty())
         throw LoadError(contentPath + ": not a content path");
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
+    if (!fs::is_regular_file(file, ec))
         throw LoadError(contentPath + ": no such content file (" + file.string() + ")");
+    uintmax_t size = fs::file_size(file, ec);
+    fs::file_time_type time = ec ? fs::file_time_type() : fs::last_write_time(file, ec);
+    auto known = parsed.find(file);
+    if (!ec && known != parsed.end() && known->second.settled && known->second.size == size &&
+        known->second.time == time)
+        return known->second.json;
+
+    fs::file_time_type readAt = fs::file_time_type::clock::now();
     std::string text = JsonDocument::ReadText(file, contentPath);
-    size_t hash = std::hash<std::string>{}(text);
-    if (auto it = parsed.find(file); it != parsed.end() && it->second.hash == hash)
-        return it->second.json;
-    parsed.erase(file);
-    auto json = std::make_shared<const nlohmann::json>(JsonDocument::Parse(text, contentPath));
-    parsed[file] = {hash, json};
-    return json;
+    Parsed entry;
+    entry.size = size;
+    entry.time = time;
+    entry.settled = !ec && readAt - time > std::chrono::seconds(1);
+    entry.hash = std::hash<std::string>{}(text);
+    if (known != parsed.end() && known->second.hash == entry.hash)
+        entry.json = known->second.json;
+    else
+        entry.json = std::make_shared<const nlohmann::json>(
+            JsonDocument::Parse(text, contentPath, JsonDocument::DuplicateKeys::Refuse));
+    return (parsed[file] = std::move(entry)).json;
 }
 
 Ref<GameObject> Resources::LoadPrefabAsset(const std::string& contentPath, LoadContext& outer) {

@@ -195,7 +195,7 @@ TEST_F(SequenceDirectorTest, BrokenSequencesFailToLoadNamingThePlace) {
         {R"({"type": "Sequence", "duration": 1, "tracks": [{"name": "A", "kind": "Sound"}]})",
          "tracks[0].kind: unknown enumeration value 'Sound'"},
         {R"({"type": "Sequence", "duration": 1, "tracks": [{"name": "A", "kind": 7}]})",
-         "tracks[0].kind: unknown track kind 7"},
+         "tracks[0].kind: unknown enumeration value 7"},
         {R"({"type": "Sequence", "duration": -1, "tracks": []})", "duration: must be 0 or more seconds"},
         {R"({"type": "Sequence", "duration": 1, "tracks": [{"kind": "Activation", "clips": [{"start": 0.5, "duration": 1}]}]})",
          "tracks[0].clips[0]: ends at 1.5 s, after the sequence's 1 s"},

@@ -174,6 +174,10 @@ TEST_F(LoaderTest, ErrorsNameTheFileAndPlaceAndLoadNothing) {
          "objects[0].children[0]: unknown object key 'colour'"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "kind": "Chair"}]}]})",
          "unknown enumeration value 'Chair'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "kind": 7}]}]})",
+         "objects[0].components[0].kind: unknown enumeration value 7"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": 1, "speed": 2, "number": 3}]}]})",
+         "Scenes/One: objects[0].components[0]: the key 'number' is written twice"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe",
             "onDone": [{"target": "A", "component": "Probe", "method": "Fly"}]}]}]})",
          "onDone[0]: Probe has no bindable method 'Fly'"},
@@ -223,7 +227,8 @@ TEST_F(LoaderTest, PlacedPrefabTakesOverrides) {
         "children": [{"name": "Knob", "components": [{"type": "Probe", "text": "brass"}]}]}]})");
     Write("Scenes/One", R"({"objects": [{"prefab": "Prefabs/Door", "name": "FrontDoor", "position": [5, 0, 0],
         "components": [{"type": "Probe", "number": 2}],
-        "overrides": {"Knob": {"active": false, "components": [{"type": "Probe", "text": "steel"}]}},
+        "overrides": {"Knob": {"active": false, "components": [{"type": "Probe", "text": "steel"}],
+                               "children": [{"name": "Screw", "components": [{"type": "Probe", "other": "FrontDoor/Sign"}]}]}},
         "children": [{"name": "Sign"}]}]})");
     Scene& scene = Load("One");
     GameObject* door = scene.Find("FrontDoor");
@@ -233,7 +238,35 @@ TEST_F(LoaderTest, PlacedPrefabTakesOverrides) {
     EXPECT_EQ(door->Find("Knob")->GetComponent<Probe>()->text, "steel");
     EXPECT_FALSE(door->Find("Knob")->ActiveSelf());
     EXPECT_NE(door->Find("Sign"), nullptr);
+    ASSERT_NE(door->Find("Knob/Screw"), nullptr);
+    EXPECT_EQ(door->Find("Knob/Screw")->GetComponent<Probe>()->other.Get(), door->Find("Sign"));
     EXPECT_FLOAT_EQ(door->GetTransform().Position().x, 5.0f);
+}
+
+TEST_F(LoaderTest, AFileOfOneRootReadsReferencesFromItsRootAndStillTheOlderForm) {
+    // "." is the root; "Hand" a child of it; "Level/Hand" the older form.
+    Write("Prefabs/Level", R"({"objects": [{"name": "Level", "components": [{"type": "Probe",
+        "peer": ".", "other": "Hand/Finger", "entries": [{"where": "Level/Hand"}, {"where": "Hand"}],
+        "onDone": [{"target": ".", "component": "Probe", "method": "Point", "argument": "Hand"}]}],
+        "children": [{"name": "Hand", "children": [{"name": "Finger"}]}]}]})");
+    GameObject* level = Resources::LoadPrefab("Prefabs/Level").Get();
+    ASSERT_NE(level, nullptr) << log.Lines().back().text;
+    auto* p = level->GetComponent<Probe>();
+    EXPECT_EQ(p->peer.Get(), p);
+    EXPECT_EQ(p->other.Get(), level->Find("Hand/Finger"));
+    ASSERT_EQ(p->entries.size(), 2u);
+    EXPECT_EQ(p->entries[0].where.Get(), level->Find("Hand"));
+    EXPECT_EQ(p->entries[1].where.Get(), level->Find("Hand"));
+    p->onDone.Invoke();
+    EXPECT_EQ(p->calls, std::vector<std::string>{"Point Hand"});
+
+    // A child named like the root makes "Box/Lid" mean two objects.
+    Write("Prefabs/Box",
+          R"({"objects": [{"name": "Box", "components": [{"type": "Probe", "other": "Box/Lid"}],
+        "children": [{"name": "Lid"}, {"name": "Box", "children": [{"name": "Lid"}]}]}]})");
+    EXPECT_FALSE(Resources::LoadPrefab("Prefabs/Box"));
+    EXPECT_TRUE(
+        log.ContainsError("Prefabs/Box: objects[0].components[0].other: 'Box/Lid' names two objects"));
 }
 
 TEST_F(LoaderTest, SendMessageReachesEveryBehaviourThatAcceptsTheValue) {
