@@ -77,11 +77,12 @@ TEST_F(WalCheckpointerTest, ALongLogIsCopiedBackOnItsOwnThreadAndNotByTheWrites)
     EXPECT_EQ(RowsWithoutTheLog(), 0) << "a short log waits";
     Write(WalCheckpointer::kPages);
     ASSERT_TRUE(Eventually([&] { return checkpointer.BackgroundCheckpoints() > 0; }));
+    // Detaching finishes a copy under way, so the file is read whole.
+    checkpointer.Detach();
     EXPECT_EQ(checkpointer.WriterCheckpoints(), 0);
     EXPECT_GE(RowsWithoutTheLog(), kShort);
 
     // Detached, the connection is the writer's alone again and closes as usual.
-    checkpointer.Detach();
     Write(5);
     sqlite3_close(db);
     db = nullptr;
