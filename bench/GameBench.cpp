@@ -208,6 +208,9 @@ struct Session {
         engine::Analytics::Start(gDataDir);
         engine::Device::SetHeadless(headless);
         engine::Device::LoadSettings(gContent / "config/settings.json");
+        // SCHOOLDAY_BENCH_QUALITY=N draws at quality level N instead of the settings' one.
+        if (const char* quality = std::getenv("SCHOOLDAY_BENCH_QUALITY"); quality && *quality)
+            engine::Device::SetQualityLevel(std::atoi(quality));
         if (!engine::Resources::Install(*world))
             return false;
         world->LoadScene(0);
@@ -238,11 +241,13 @@ struct Session {
 // split into the render phase and the rest of World::Step.
 void MeasureFrames(benchmark::State& state, Session& s) {
     std::vector<double> total, draw;
+    double cpu = 0;
     for (auto _ : state) {
         for (int i = 0; i < kWarmupFrames; ++i)
             s.world->Step(kFrame);
         total.clear();
         draw.clear();
+        const double cpuStart = CpuMs();
         for (int i = 0; i < kMeasuredFrames; ++i) {
             s.drawMs = 0;
             auto start = Clock::now();
@@ -250,6 +255,7 @@ void MeasureFrames(benchmark::State& state, Session& s) {
             total.push_back(Ms(Clock::now() - start));
             draw.push_back(s.drawMs);
         }
+        cpu = CpuMs() - cpuStart;
         state.SetIterationTime(std::accumulate(total.begin(), total.end(), 0.0) / 1e3);
     }
     double sum = std::accumulate(total.begin(), total.end(), 0.0);
@@ -259,6 +265,9 @@ void MeasureFrames(benchmark::State& state, Session& s) {
     state.counters["frame_ms"] = sum / n;
     state.counters["logic_ms"] = (sum - drawSum) / n;
     state.counters["draw_ms"] = drawSum / n;
+    // The whole process's CPU time per frame, the rasteriser's threads
+    // included: what a frame costs, whatever else the machine is running.
+    state.counters["cpu_ms"] = cpu / n;
     std::sort(total.begin(), total.end());
     state.counters["p99_ms"] = total[size_t(std::ceil(0.99 * n)) - 1];
     const engine::RenderStats& stats = s.renderer->Stats();
@@ -266,6 +275,7 @@ void MeasureFrames(benchmark::State& state, Session& s) {
     state.counters["drawn"] = stats.drawn;
     state.counters["culled"] = stats.culled;
     state.counters["instanced"] = stats.instanced;
+    state.counters["quality"] = engine::Device::QualityLevel();
     state.counters["rss_mb"] = ResidentMb();
     state.SetLabel(std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + ", " +
                    s.window->Description());

@@ -18,7 +18,7 @@ class TextureCache;
 // What one view draws of a scene, in the order it is drawn: the enabled
 // renderers whose world bounds touch the view (any view-projection: a
 // camera's or a light's), opaque ones first in batches of one mesh and one
-// picture, the batch with the nearest renderer first and each batch front
+// picture (and tiling), the batch with the nearest renderer first and each batch front
 // to back (so the depth test throws away what is hidden before it is
 // shaded), then the see-through ones (colour alpha below 1) back to front.
 // A batch is drawn as one instanced call. Round shapes far enough away to
@@ -36,6 +36,7 @@ public:
         PrimitiveType mesh;
         int detail;
         std::shared_ptr<Texture> picture; // null: a plain colour
+        float tileSize;                   // of the picture's material (see Material)
         bool transparent;
         size_t first, count; // of the items
     };
@@ -55,6 +56,7 @@ private:
     struct Entry {
         Item item;
         std::shared_ptr<Texture> picture;
+        float tileSize;
         float nearest; // of its batch
     };
     static bool SameLook(const Entry& a, const Entry& b);

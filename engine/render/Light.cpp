@@ -21,7 +21,8 @@ void Light::OnDisable() {
 void Light::Reflect(TypeBuilder<Light>& t) {
     t.Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
-        .Field("ambientColor", &Light::ambientColor);
+        .Field("ambientColor", &Light::ambientColor)
+        .Field("shadows", &Light::shadows);
 }
 
 } // namespace engine

@@ -17,6 +17,8 @@ public:
     Color color = Color::White();
     float intensity = 1.0f;
     Color ambientColor{0.35f, 0.35f, 0.35f, 1.0f};
+    // Meshes shade each other from it, where the quality level draws shadows.
+    bool shadows = true;
 
     glm::vec3 Direction() const;
 

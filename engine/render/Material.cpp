@@ -6,7 +6,9 @@
 namespace engine {
 
 void Material::Reflect(TypeBuilder<Material>& t) {
-    t.Field("color", &Material::color).Field("texture", &Material::texture);
+    t.Field("color", &Material::color)
+        .Field("texture", &Material::texture)
+        .Field("tileSize", &Material::tileSize);
 }
 
 } // namespace engine

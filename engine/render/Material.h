@@ -18,6 +18,10 @@ struct Material {
     std::string texture;
     // A picture made at run time; drawn instead of the texture path when set.
     std::shared_ptr<Texture> picture;
+    // Metres of surface one copy of the picture covers, repeated across each
+    // face at the object's scale; 0 stretches it once over the mesh's own
+    // texture coordinates.
+    float tileSize = 0.0f;
 
     static void Reflect(TypeBuilder<Material>& t);
 };

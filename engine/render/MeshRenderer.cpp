@@ -46,6 +46,7 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
         .Field("outlined", &MeshRenderer::outlined)
         .Field("outlineColor", &MeshRenderer::outlineColor)
         .Field("outlineWidth", &MeshRenderer::outlineWidth)
+        .Field("castShadows", &MeshRenderer::castShadows)
         .Method("SetTexture", &MeshRenderer::SetTexture)
         .Method("SetOutlined", &MeshRenderer::SetOutlined);
 }

@@ -17,6 +17,9 @@ public:
     bool outlined = false;
     Color outlineColor{1.0f, 0.85f, 0.1f, 1.0f};
     float outlineWidth = 4.0f;
+    // Whether it shades what lies behind it from the sun (a room's walls and
+    // ceiling do not, so the sun still reaches the floor).
+    bool castShadows = true;
 
     // Swaps the picture for another content path (empty for none).
     void SetTexture(std::string contentPath);

@@ -7,6 +7,7 @@
 #include "engine/render/Outline.h"
 #include "engine/render/RadarArrows.h"
 #include "engine/render/RadarTarget.h"
+#include "engine/render/Sky.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/serialize/Reflect.h"
 
@@ -30,6 +31,7 @@ void RegisterRenderTypes() {
     RegisterComponent<Outline, Behaviour>("Outline");
     RegisterComponent<RadarTarget, Behaviour>("RadarTarget");
     RegisterComponent<RadarArrows, Behaviour>("RadarArrows");
+    RegisterComponent<Sky, Behaviour>("Sky");
     RegisterComponent<VirtualCamera, Behaviour>("VirtualCamera");
 }
 

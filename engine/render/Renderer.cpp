@@ -5,9 +5,12 @@
 #include "engine/core/World.h"
 #include "engine/image/Texture.h"
 #include "engine/input/Input.h"
+#include "engine/render/CameraFeed.h"
 #include "engine/render/FeedPass.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/ScenePass.h"
+#include "engine/render/SceneTarget.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/UiPass.h"
@@ -19,6 +22,8 @@
 #include "engine/ui/Toast.h"
 #include "engine/ui/UiScreen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <epoxy/gl.h>
 #include <vector>
 
@@ -27,15 +32,13 @@ namespace {
 
 Renderer* gInstalled = nullptr;
 
-// The lowest quality level that lights per pixel; below it lighting is worked out per vertex.
-constexpr int kPerPixelLightingLevel = 4;
-
 } // namespace
 
 Renderer::Renderer()
     : _world(&World::Current()), _textures(std::make_unique<TextureCache>()),
       _texts(std::make_unique<TextCache>()), _scene(std::make_unique<ScenePass>()),
-      _feeds(std::make_unique<FeedPass>()), _ui(std::make_unique<UiPass>()) {
+      _target(std::make_unique<SceneTarget>()), _feeds(std::make_unique<FeedPass>()),
+      _ui(std::make_unique<UiPass>()) {
     _world->AddSystem(FramePhase::Render, [this] { Frame(); });
 }
 
@@ -96,12 +99,31 @@ void Renderer::DrawFrame() {
         Canvas::SetScreenSize(size.x, size.y);
     }
     RenderScene& scene = _world->Service<RenderScene>();
-    _scene->SetPerPixelLighting(Device::QualityLevel() >= kPerPixelLightingLevel);
-    _feeds->Draw(*_scene, scene, *_textures);
+    const RenderQuality& quality = RenderQuality::ForLevel(Device::QualityLevel());
+    _scene->SetQuality(quality);
+    _scene->SetPerPixelLighting(quality.perPixelLighting);
     const std::vector<UiDrawItem>& items = _world->Service<UiScreen>().DrawList();
     // A screen the UI hides wholly (a menu's backdrop) needs no 3D scene under it.
-    if (!UiPass::Covers(items, size))
-        _scene->Draw(scene, scene.MainCamera(), *_textures, size);
+    const bool covered = UiPass::Covers(items, size);
+    Camera* camera = scene.MainCamera();
+    if (!covered || !CameraFeed::Live().empty())
+        _scene->DrawShadows(scene, camera, *_textures);
+    _feeds->Draw(*_scene, scene, *_textures);
+    _sceneSize = {0, 0};
+    _sceneSamples = 1;
+    if (!covered) {
+        // The scene goes straight into the window when it needs neither a
+        // smaller picture nor samples, or when no framebuffer can be made for them.
+        const float scale = std::clamp(quality.renderScale, 0.1f, 1.0f);
+        const glm::ivec2 inner = glm::max(glm::ivec2(glm::round(glm::vec2(size) * scale)), glm::ivec2(1));
+        const bool aside = (inner != size || quality.samples > 1) && _target->Begin(inner, quality.samples);
+        _scene->Draw(scene, camera, *_textures, aside ? inner : size,
+                     aside ? float(inner.y) / float(size.y) : 1.0f);
+        if (aside)
+            _target->End(size);
+        _sceneSize = aside ? inner : size;
+        _sceneSamples = aside ? _target->Samples() : 1;
+    }
     _stats = _scene->TakeStats();
     // The keyboard and controller focus gets a frame around it.
     UiRect focus;

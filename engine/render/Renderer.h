@@ -11,6 +11,7 @@ namespace engine {
 
 class FeedPass;
 class ScenePass;
+class SceneTarget;
 class TextCache;
 class Texture;
 class TextureCache;
@@ -19,7 +20,9 @@ class Window;
 class World;
 
 // Draws the current world into a window once per frame, in the render
-// phase: the 3D scene through the main camera, the UI over it, then swaps.
+// phase: the sun's shadow map, the 3D scene through the main camera (at the
+// device's quality level: a fraction of the window's pixels, multisampled,
+// within a draw distance), the UI over it at full resolution, then swaps.
 // A per-world service that draws nothing until installed on a window;
 // headless runs never install it. The window should outlive the world; if
 // it closes first, the renderer stops drawing.
@@ -55,6 +58,10 @@ public:
     void SetCulling(bool on);
     // Lighting per pixel instead of per vertex.
     void SetPerPixelLighting(bool on);
+    // The pixels and samples per pixel the last frame's 3D scene was drawn
+    // with (the UI always has the window's own pixels).
+    glm::ivec2 SceneSize() const { return _sceneSize; }
+    int SceneSamples() const { return _sceneSamples; }
 
 private:
     void Frame();
@@ -67,10 +74,13 @@ private:
     std::unique_ptr<TextureCache> _textures;
     std::unique_ptr<TextCache> _texts;
     std::unique_ptr<ScenePass> _scene;
-    std::unique_ptr<FeedPass> _feeds; // cameras that draw into pictures
+    std::unique_ptr<SceneTarget> _target; // the scene at a render scale or multisampled
+    std::unique_ptr<FeedPass> _feeds;     // cameras that draw into pictures
     std::unique_ptr<UiPass> _ui;
     glm::ivec2 _screen{0};
     RenderStats _stats;
+    glm::ivec2 _sceneSize{0};
+    int _sceneSamples = 1;
 };
 
 } // namespace engine

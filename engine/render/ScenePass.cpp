@@ -6,10 +6,13 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderScene.h"
+#include "engine/render/Sky.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/Window.h"
 
+#include <algorithm>
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 #include <string>
@@ -17,9 +20,12 @@
 namespace engine {
 namespace {
 
-// Built with TEXTURED when the batch has a picture and PER_PIXEL for
-// lighting per pixel. Without a light the light colour is black and the
-// ambient white, so unlit meshes show their plain colour with no branch.
+// Built with TEXTURED when the batch has a picture, PER_PIXEL for lighting
+// per pixel and SHADOWS where the sun's shadow map is looked up. Without a
+// light the light colour is black and the ambient white, so unlit meshes
+// show their plain colour with no branch. A tiled picture is mapped onto
+// each face from the face's own axes at the object's scale, so one copy
+// covers the same metres on a long wall and on a short one.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -32,13 +38,22 @@ uniform vec3 uLightDir; // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 #ifdef TEXTURED
+uniform float uTileSize; // metres per copy of the picture; 0 for the mesh's uv
 out vec2 vUv;
+#endif
+#ifdef SHADOWS
+uniform mat4 uWorldToShadow;
+uniform float uShadowOffset; // metres
+out vec3 vShadow;
 #endif
 #ifdef PER_PIXEL
 out vec3 vNormal;
 flat out vec4 vColor;
 #else
 out vec4 vColor;
+#ifdef SHADOWS
+out vec3 vSun; // what the sun adds where it is not shaded
+#endif
 #endif
 void main() {
     vec3 normal = aNormalMatrix * aNormal;
@@ -46,24 +61,71 @@ void main() {
     vNormal = normal;
     vColor = aColor;
 #else
-    vec3 light = uAmbient + uLightColor * max(dot(normalize(normal), uLightDir), 0.0);
+    float facing = max(dot(normalize(normal), uLightDir), 0.0);
+#ifdef SHADOWS
+    vColor = vec4(aColor.rgb * uAmbient, aColor.a);
+    vSun = aColor.rgb * uLightColor * facing;
+#else
+    vec3 light = uAmbient + uLightColor * facing;
 #ifdef TEXTURED
     vColor = vec4(aColor.rgb * light, aColor.a);
 #else
     vColor = vec4(min(aColor.rgb * light, vec3(1.0)), aColor.a);
 #endif
 #endif
+#endif
 #ifdef TEXTURED
     vUv = aUv;
+    if (uTileSize > 0.0) {
+        vec3 scale = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
+        vec3 p = aPosition * scale;
+        vec3 n = abs(aNormal);
+        vec2 face = n.y >= max(n.x, n.z) ? p.xz : (n.x >= n.z ? p.zy : p.xy);
+        vUv = vec2(face.x, -face.y) / uTileSize;
+    }
 #endif
-    gl_Position = uViewProj * (aModel * vec4(aPosition, 1.0));
+    vec4 world = aModel * vec4(aPosition, 1.0);
+#ifdef SHADOWS
+    // Looked up a little off the surface, so that it does not shade itself.
+    vShadow = (uWorldToShadow * vec4(world.xyz + normalize(normal) * uShadowOffset, 1.0)).xyz;
+#endif
+    gl_Position = uViewProj * world;
 }
 )";
 
+// Sunlight is scaled by how much of a shadow-map filter sees the light: one
+// or four bilinear depth comparisons around the point, fading out towards
+// the map's edge.
 const char* kLitFragment = R"(
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
+#endif
+#ifdef SHADOWS
+#ifdef GL_ES
+precision highp sampler2DShadow;
+#endif
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowTaps;
+uniform float uShadowTexel;
+float Sunlit() {
+    vec2 edge = abs(vShadow.xy - 0.5) * 2.0;
+    float outside = max(edge.x, edge.y);
+    if (outside >= 1.0 || vShadow.z >= 1.0)
+        return 1.0;
+    float seen;
+    if (uShadowTaps >= 4) {
+        float d = uShadowTexel * 0.75;
+        seen = 0.25 * (texture(uShadowMap, vShadow + vec3(-d, -d, 0.0)) +
+                       texture(uShadowMap, vShadow + vec3(d, -d, 0.0)) +
+                       texture(uShadowMap, vShadow + vec3(-d, d, 0.0)) +
+                       texture(uShadowMap, vShadow + vec3(d, d, 0.0)));
+    } else {
+        seen = texture(uShadowMap, vShadow);
+    }
+    return mix(seen, 1.0, smoothstep(0.8, 1.0, outside));
+}
 #endif
 #ifdef PER_PIXEL
 in vec3 vNormal;
@@ -73,16 +135,28 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 #else
 in vec4 vColor;
+#ifdef SHADOWS
+in vec3 vSun;
+#endif
 #endif
 out vec4 fragColor;
 void main() {
-#if defined(PER_PIXEL) || defined(TEXTURED)
+#if defined(PER_PIXEL) || defined(TEXTURED) || defined(SHADOWS)
     vec4 albedo = vColor;
+#if defined(SHADOWS) && !defined(PER_PIXEL)
+    if (dot(vSun, vec3(1.0)) > 0.0)
+        albedo.rgb += vSun * Sunlit();
+#endif
 #ifdef TEXTURED
     albedo *= texture(uTexture, vUv);
 #endif
 #ifdef PER_PIXEL
-    albedo.rgb *= uAmbient + uLightColor * max(dot(normalize(vNormal), uLightDir), 0.0);
+    float sun = max(dot(normalize(vNormal), uLightDir), 0.0);
+#ifdef SHADOWS
+    if (sun > 0.0)
+        sun *= Sunlit();
+#endif
+    albedo.rgb *= uAmbient + uLightColor * sun;
 #endif
     fragColor = vec4(min(albedo.rgb, vec3(1.0)), albedo.a);
 #else
@@ -129,12 +203,12 @@ ScenePass::~ScenePass() {
 
 bool ScenePass::Build() {
     for (size_t i = 0; i < _lit.size(); ++i) {
-        bool textured = i & 1, perPixel = i & 2;
-        std::string defines =
-            std::string(textured ? "#define TEXTURED\n" : "") + (perPixel ? "#define PER_PIXEL\n" : "");
+        bool textured = i & 1, perPixel = i & 2, shadows = i & 4;
+        std::string defines = std::string(textured ? "#define TEXTURED\n" : "") +
+                              (perPixel ? "#define PER_PIXEL\n" : "") + (shadows ? "#define SHADOWS\n" : "");
         Lit& lit = _lit[i];
         if (!lit.program.Build(std::string("lit") + (textured ? " textured" : "") +
-                                   (perPixel ? " per pixel" : ""),
+                                   (perPixel ? " per pixel" : "") + (shadows ? " shadowed" : ""),
                                (defines + kLitVertex).c_str(), (defines + kLitFragment).c_str()))
             return false;
         lit.viewProj = lit.program.Uniform("uViewProj");
@@ -142,6 +216,12 @@ bool ScenePass::Build() {
         lit.lightColor = lit.program.Uniform("uLightColor");
         lit.ambient = lit.program.Uniform("uAmbient");
         lit.texture = lit.program.Uniform("uTexture");
+        lit.tileSize = lit.program.Uniform("uTileSize");
+        lit.worldToShadow = lit.program.Uniform("uWorldToShadow");
+        lit.shadowOffset = lit.program.Uniform("uShadowOffset");
+        lit.shadowMap = lit.program.Uniform("uShadowMap");
+        lit.shadowTaps = lit.program.Uniform("uShadowTaps");
+        lit.shadowTexel = lit.program.Uniform("uShadowTexel");
     }
     if (!_outline.Build("outline", kOutlineVertex, kOutlineFragment))
         return false;
@@ -151,11 +231,16 @@ bool ScenePass::Build() {
         for (int d = 0; d < Primitives::kDetailLevels; ++d)
             _meshes[t][size_t(d)] = std::make_unique<GpuMesh>(Primitives::Get(PrimitiveType(t), d));
     glGenBuffers(1, &_instanceBuffer);
-    return true;
+    return _shadows.Build() && _sky.Build();
 }
 
-ScenePass::Lit& ScenePass::LitFor(bool textured) {
-    return _lit[(textured ? 1 : 0) + (_perPixel ? 2 : 0)];
+ScenePass::Lit& ScenePass::LitFor(bool textured, bool shadows) {
+    return _lit[(textured ? 1 : 0) + (_perPixel ? 2 : 0) + (shadows ? 4 : 0)];
+}
+
+void ScenePass::DrawShadows(RenderScene& scene, const Camera* camera, TextureCache& textures) {
+    _stats.drawCalls += _shadows.Draw(scene, camera, scene.MainLight(), _quality.shadowMapSize,
+                                      _quality.shadowTaps, _meshes, textures);
 }
 
 RenderStats ScenePass::TakeStats() {
@@ -164,7 +249,8 @@ RenderStats ScenePass::TakeStats() {
     return s;
 }
 
-int ScenePass::Draw(RenderScene& scene, Camera* camera, TextureCache& textures, glm::ivec2 size) {
+int ScenePass::Draw(RenderScene& scene, Camera* camera, TextureCache& textures, glm::ivec2 size,
+                    float pixelScale) {
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -177,7 +263,17 @@ int ScenePass::Draw(RenderScene& scene, Camera* camera, TextureCache& textures, 
     glm::mat4 projection = camera->ProjectionMatrix(float(size.x) / float(size.y));
     glm::mat4 viewProj = projection * camera->ViewMatrix();
     float pixelsPerUnit = projection[1][1] * float(size.y) * 0.5f;
-    _list.Build(scene, viewProj, camera->GetTransform().Position(), textures, pixelsPerUnit, _culling);
+    // Culled against a view that ends at the draw distance; what it keeps is drawn whole.
+    const glm::vec3 eye = camera->GetTransform().Position();
+    glm::mat4 cullViewProj = viewProj;
+    if (_quality.drawDistance < camera->farClipPlane) {
+        const float fov = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f));
+        const float nearPlane = std::max(camera->nearClipPlane, 1e-4f);
+        cullViewProj = glm::perspectiveLH_NO(fov, float(size.x) / float(size.y), nearPlane,
+                                             std::max(_quality.drawDistance, nearPlane * 2.0f)) *
+                       camera->ViewMatrix();
+    }
+    _list.Build(scene, cullViewProj, eye, textures, pixelsPerUnit, _culling);
     const std::vector<DrawList::Item>& items = _list.Items();
     _instances.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
@@ -206,11 +302,17 @@ int ScenePass::Draw(RenderScene& scene, Camera* camera, TextureCache& textures, 
         lightColor = glm::vec3(c.r, c.g, c.b) * light->intensity;
         ambient = {a.r, a.g, a.b};
     }
+    const ShadowMap& shadows = _shadows.Map();
+    if (shadows.on) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadows.texture);
+        glActiveTexture(GL_TEXTURE0);
+    }
     const Lit* bound = nullptr;
     bool blending = false;
     int calls = 0;
     for (const DrawList::Batch& batch : _list.Batches()) {
-        const Lit& lit = LitFor(batch.picture != nullptr);
+        const Lit& lit = LitFor(batch.picture != nullptr, shadows.on);
         if (&lit != bound) {
             lit.program.Use();
             glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -218,6 +320,13 @@ int ScenePass::Draw(RenderScene& scene, Camera* camera, TextureCache& textures, 
             glUniform3fv(lit.lightColor, 1, glm::value_ptr(lightColor));
             glUniform3fv(lit.ambient, 1, glm::value_ptr(ambient));
             glUniform1i(lit.texture, 0);
+            if (shadows.on) {
+                glUniformMatrix4fv(lit.worldToShadow, 1, GL_FALSE, glm::value_ptr(shadows.worldToMap));
+                glUniform1f(lit.shadowOffset, shadows.texelMetres);
+                glUniform1i(lit.shadowMap, 1);
+                glUniform1i(lit.shadowTaps, shadows.taps);
+                glUniform1f(lit.shadowTexel, shadows.texel);
+            }
             bound = &lit;
         }
         if (batch.transparent && !blending) {
@@ -227,8 +336,10 @@ int ScenePass::Draw(RenderScene& scene, Camera* camera, TextureCache& textures, 
             glDepthMask(GL_FALSE);
             blending = true;
         }
-        if (batch.picture)
-            textures.Bind(batch.picture);
+        if (batch.picture) {
+            glUniform1f(lit.tileSize, batch.tileSize);
+            textures.Bind(batch.picture, batch.tileSize > 0.0f);
+        }
         MeshOf(batch.mesh, batch.detail).DrawInstances(_instanceBuffer, batch.first, int(batch.count));
         ++calls;
         if (batch.count > 1)
@@ -236,8 +347,13 @@ int ScenePass::Draw(RenderScene& scene, Camera* camera, TextureCache& textures, 
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    textures.Bind(nullptr);
+    if (Sky* sky = Sky::Current()) {
+        _sky.Draw(*sky, viewProj, eye);
+        ++calls;
+    }
 
-    calls += DrawOutlines(viewProj, size);
+    calls += DrawOutlines(viewProj, size, pixelScale);
     glBindVertexArray(0);
     _stats.drawCalls += calls;
     _stats.drawn += int(items.size());
@@ -246,7 +362,7 @@ int ScenePass::Draw(RenderScene& scene, Camera* camera, TextureCache& textures, 
 }
 
 // Inflated back faces behind each outlined mesh show only around its edge.
-int ScenePass::DrawOutlines(const glm::mat4& viewProj, glm::ivec2 size) {
+int ScenePass::DrawOutlines(const glm::mat4& viewProj, glm::ivec2 size, float pixelScale) {
     int calls = 0;
     const std::vector<DrawList::Item>& items = _list.Items();
     for (size_t i = 0; i < items.size(); ++i) {
@@ -259,7 +375,7 @@ int ScenePass::DrawOutlines(const glm::mat4& viewProj, glm::ivec2 size) {
             glUniform2f(_outlineU.viewport, float(size.x), float(size.y));
             glCullFace(GL_FRONT);
         }
-        glUniform1f(_outlineU.width, r->outlineWidth);
+        glUniform1f(_outlineU.width, r->outlineWidth * pixelScale);
         const Color& c = r->outlineColor;
         glUniform4f(_outlineU.color, c.r, c.g, c.b, c.a);
         MeshOf(r->mesh, items[i].detail).DrawInstances(_instanceBuffer, i, 1);

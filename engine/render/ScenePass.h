@@ -2,8 +2,11 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/GpuMesh.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/ShadowPass.h"
+#include "engine/render/SkyPass.h"
 
 #include <array>
 #include <glm/vec2.hpp>
@@ -17,8 +20,9 @@ class RenderScene;
 class TextureCache;
 
 // The 3D part of a frame: clears to the camera's colour, draws the mesh
-// renderers the camera sees (see DrawList) lit by the scene's light, then
-// the outlines.
+// renderers the camera sees within the draw distance (see DrawList), lit by
+// the scene's light and shaded by its shadow map, then the sky where nothing
+// was drawn, then the outlines.
 class ScenePass {
 public:
     ScenePass();
@@ -27,8 +31,17 @@ public:
     ScenePass& operator=(const ScenePass&) = delete;
 
     bool Build();
-    // Draws into the bound framebuffer of this size; returns the draw calls made.
-    int Draw(RenderScene& scene, Camera* camera, TextureCache& textures, glm::ivec2 size);
+    // What the quality level asks for, from the next draw on.
+    void SetQuality(const RenderQuality& quality) { _quality = quality; }
+    // The sun's shadow map for this frame, drawn around the camera (nothing
+    // where the quality level has no shadows).
+    void DrawShadows(RenderScene& scene, const Camera* camera, TextureCache& textures);
+    // Draws into the bound framebuffer of this size; returns the draw calls
+    // made. pixelScale is the size of one of its pixels in the picture
+    // finally shown (below 1 when it is stretched onto the window), so that
+    // outlines keep their width.
+    int Draw(RenderScene& scene, Camera* camera, TextureCache& textures, glm::ivec2 size,
+             float pixelScale = 1.0f);
 
     // Lighting worked out per pixel, or per vertex (the cheap way, the default).
     void SetPerPixelLighting(bool on) { _perPixel = on; }
@@ -38,13 +51,15 @@ public:
     RenderStats TakeStats();
 
 private:
-    // One lit program per picture (sampled or none) and lighting (per vertex or pixel).
+    // One lit program per picture (sampled or none), lighting (per vertex or
+    // pixel) and shadows (looked up or not).
     struct Lit {
         ShaderProgram program;
-        int viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, texture = -1;
+        int viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, texture = -1, tileSize = -1;
+        int worldToShadow = -1, shadowOffset = -1, shadowMap = -1, shadowTaps = -1, shadowTexel = -1;
     };
-    Lit& LitFor(bool textured);
-    int DrawOutlines(const glm::mat4& viewProj, glm::ivec2 size);
+    Lit& LitFor(bool textured, bool shadows);
+    int DrawOutlines(const glm::mat4& viewProj, glm::ivec2 size, float pixelScale);
     const GpuMesh& MeshOf(PrimitiveType type, int detail) const {
         return *_meshes[size_t(type)][size_t(detail)];
     }
@@ -52,17 +67,19 @@ private:
     DrawList _list;
     std::vector<GpuMesh::Instance> _instances;
     unsigned _instanceBuffer = 0;
-    std::array<Lit, 4> _lit;
+    std::array<Lit, 8> _lit;
     ShaderProgram _outline;
     // Each built-in mesh at each level of detail.
-    std::array<std::array<std::unique_ptr<GpuMesh>, Primitives::kDetailLevels>, Primitives::kTypeCount>
-        _meshes;
+    ShadowPass::Meshes _meshes;
     struct {
         int viewProj, viewport, width, color;
     } _outlineU{};
     bool _perPixel = false;
     bool _culling = true;
     RenderStats _stats;
+    RenderQuality _quality;
+    ShadowPass _shadows;
+    SkyPass _sky;
 };
 
 } // namespace engine

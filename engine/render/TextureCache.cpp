@@ -33,6 +33,8 @@ TextureCache::~TextureCache() {
         glDeleteTextures(1, &upload.id);
     if (_white)
         glDeleteTextures(1, &_white);
+    if (_tiledSampler)
+        glDeleteSamplers(1, &_tiledSampler);
 }
 
 std::shared_ptr<Texture> TextureCache::Load(const std::string& contentPath) {
@@ -60,9 +62,25 @@ std::shared_ptr<Texture> TextureCache::Load(const std::string& contentPath) {
     return picture;
 }
 
-unsigned TextureCache::Bind(const std::shared_ptr<Texture>& picture) {
-    if (!picture || picture->Width() == 0 || picture->Height() == 0)
+void TextureCache::UseTiling(bool tiled) {
+    if (tiled == _tiling)
+        return;
+    if (tiled && !_tiledSampler) {
+        glGenSamplers(1, &_tiledSampler);
+        glSamplerParameteri(_tiledSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(_tiledSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(_tiledSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(_tiledSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    glBindSampler(0, tiled ? _tiledSampler : 0);
+    _tiling = tiled;
+}
+
+unsigned TextureCache::Bind(const std::shared_ptr<Texture>& picture, bool tiled) {
+    if (!picture || picture->Width() == 0 || picture->Height() == 0) {
+        UseTiling(false);
         return White();
+    }
     Upload& upload = _gpu[picture.get()];
     // A picture freed and another made at the same address is a new upload.
     if (upload.id && upload.picture.lock() != picture) {
@@ -76,8 +94,14 @@ unsigned TextureCache::Bind(const std::shared_ptr<Texture>& picture) {
         upload.opaque = true;
         for (size_t i = 3; i < pixels.size() && upload.opaque; i += 4)
             upload.opaque = pixels[i] == 255;
+        upload.mipmaps = false;
     }
     glBindTexture(GL_TEXTURE_2D, upload.id);
+    if (tiled && !upload.mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        upload.mipmaps = true;
+    }
+    UseTiling(tiled);
     return upload.id;
 }
 

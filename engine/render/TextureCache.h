@@ -21,8 +21,10 @@ public:
 
     // A picture by content path, or null when it cannot be read.
     std::shared_ptr<Texture> Load(const std::string& contentPath);
-    // Binds the GL texture of a picture (a plain white one for null) and returns it.
-    unsigned Bind(const std::shared_ptr<Texture>& picture);
+    // Binds the GL texture of a picture (a plain white one for null) to unit
+    // 0 and returns it. A tiled picture repeats beyond its edges and is
+    // filtered through its mipmaps, so a floor far away does not shimmer.
+    unsigned Bind(const std::shared_ptr<Texture>& picture, bool tiled = false);
     // Whether a bound picture has no see-through pixel (so it needs no blending).
     bool IsOpaque(const Texture* picture) const;
     // Frees the GL textures of pictures nobody holds.
@@ -34,12 +36,16 @@ private:
         std::weak_ptr<Texture> picture;
         unsigned id = 0;
         bool opaque = false;
+        bool mipmaps = false;
     };
     unsigned White();
+    void UseTiling(bool tiled);
 
     std::unordered_map<std::string, std::shared_ptr<Texture>> _files;
     std::unordered_map<const Texture*, Upload> _gpu;
     unsigned _white = 0;
+    unsigned _tiledSampler = 0;
+    bool _tiling = false;
 };
 
 } // namespace engine

@@ -63,7 +63,8 @@ TEST_F(ContentRenderTest, ScenesAuthorCamerasLightsAndMeshesWithEveryField) {
     // pixels, plus its blue ring.
     int width = Span(*shot, {0, 255, 0}, kHeight / 2, true);
     EXPECT_NEAR(width, 90 + 2 * 3, 3);
-    EXPECT_TRUE(Near(At(*shot, kWidth / 2 + width / 2 - 1, kHeight / 2), {0, 0, 255}, 40));
+    // (The ring's last pixel is blended with the background by multisampling.)
+    EXPECT_TRUE(Near(At(*shot, kWidth / 2 + width / 2 - 2, kHeight / 2), {0, 0, 255}, 40));
 }
 
 TEST_F(ContentRenderTest, UnknownMeshNamesAreLoadErrors) {

@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/Window.h"
+#include "engine/services/Device.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,8 @@ inline std::ostream& operator<<(std::ostream& os, Rgb c) {
 
 // A real window on SDL's offscreen driver (an EGL context on the software
 // rasteriser) with the renderer installed, and helpers that build scenes.
+// It draws at the top quality level, where the scene has the window's own
+// pixels, so that sizes on screen are exact.
 class RenderTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 320;
@@ -51,6 +54,7 @@ protected:
         ASSERT_TRUE(window) << "no offscreen GL window";
         renderer = engine::Renderer::Install(*window);
         ASSERT_TRUE(renderer);
+        engine::Device::SetQualityLevel(engine::Device::QualityLevelCount - 1);
         // The game's font, wherever a test puts its content root.
         renderer->Texts().SetDefaultFont(SCHOOLDAY_CONTENT_DIR "/Fonts/wqy-microhei.ttc");
     }

@@ -54,6 +54,34 @@ TEST_F(TextureRenderTest, PicturesShowUprightAndUnmirroredAndTintedByTheColour) 
     ExpectColours(Quarters(), {kR, {0, 0, 0}, {0, 0, 0}, kR}, "tinted red");
 }
 
+TEST_F(TextureRenderTest, ATiledPictureRepeatsEveryTileSizeMetresAtTheObjectsScale) {
+    // Black on the left half, white on the right.
+    std::vector<uint8_t> rgba;
+    for (int x = 0; x < 8; ++x)
+        rgba.insert(rgba.end(),
+                    {uint8_t(x < 4 ? 0 : 255), uint8_t(x < 4 ? 0 : 255), uint8_t(x < 4 ? 0 : 255), 255});
+    WritePicture("Textures/Halves.png", 8, 1, rgba);
+    quad->SetTexture("Textures/Halves");
+    // Copies of the picture across the middle row, counted by their dark-to-light steps.
+    auto copies = [&] {
+        auto shot = Frame();
+        int steps = 0;
+        bool light = false;
+        for (int x = 60; x < 260; ++x) {
+            const bool now = At(*shot, x, kHeight / 2).r > 128;
+            steps += now && !light ? 1 : 0;
+            light = now;
+        }
+        return steps;
+    };
+    EXPECT_EQ(copies(), 1) << "untiled, once over the mesh";
+    quad->material.tileSize = 0.25f;
+    EXPECT_EQ(copies(), 4);
+    // Half as wide: the copies keep their 0.25 m, so half as many fit.
+    quad->GetTransform().SetLocalScale({0.5f, 1, 1});
+    EXPECT_EQ(copies(), 2);
+}
+
 TEST_F(TextureRenderTest, TexturesSwapAtRunTimeAndUnusedUploadsAreFreed) {
     WritePicture("Textures/Red.png", 1, 1, {255, 0, 0, 255});
     WritePicture("Textures/Blue.png", 1, 1, {0, 0, 255, 255});

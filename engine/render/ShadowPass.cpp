@@ -1,0 +1,203 @@
+#include "engine/render/ShadowPass.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GpuMesh.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <utility>
+
+namespace engine {
+namespace {
+
+// Half the side of the square the map covers, and how far ahead of the
+// camera its middle lies (metres).
+constexpr float kReach = 15.0f;
+constexpr float kAhead = 8.0f;
+// Casters this far behind the region towards the light still cast into it.
+constexpr float kDepthMargin = 60.0f;
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (aModel * vec4(aPosition, 1.0)); }
+)";
+
+const char* kDepthFragment = R"(
+void main() {}
+)";
+
+} // namespace
+
+ShadowPass::~ShadowPass() {
+    if (!Window::HasCurrentContext())
+        return;
+    Free();
+    if (_instanceBuffer)
+        glDeleteBuffers(1, &_instanceBuffer);
+}
+
+void ShadowPass::Free() {
+    if (_framebuffer)
+        glDeleteFramebuffers(1, &_framebuffer);
+    if (_map.texture)
+        glDeleteTextures(1, &_map.texture);
+    _framebuffer = 0;
+    _map.texture = 0;
+    _size = 0;
+}
+
+bool ShadowPass::Build() {
+    if (!_depth.Build("shadow depth", kDepthVertex, kDepthFragment))
+        return false;
+    _viewProj = _depth.Uniform("uViewProj");
+    glGenBuffers(1, &_instanceBuffer);
+    return true;
+}
+
+bool ShadowPass::Ensure(int size) {
+    if (_framebuffer && _size == size)
+        return true;
+    Free();
+    glGenTextures(1, &_map.texture);
+    glBindTexture(GL_TEXTURE_2D, _map.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    // Compared in the lookup, bilinearly: each tap is a 2x2 filter already.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _map.texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::Error("ShadowPass: a {}x{} shadow map is incomplete; no shadows", size, size);
+        Free();
+        return false;
+    }
+    _size = size;
+    return true;
+}
+
+int ShadowPass::Draw(RenderScene& scene, const Camera* camera, const Light* light, int size, int taps,
+                     const Meshes& meshes, TextureCache& textures) {
+    _map.on = false;
+    if (!camera || !light || !light->shadows || size <= 0 || !Ensure(size))
+        return 0;
+
+    // The light's axes; up is any direction across the light.
+    const glm::vec3 forward = glm::normalize(light->Direction());
+    const glm::vec3 across = std::abs(forward.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    const glm::vec3 right = glm::normalize(glm::cross(across, forward));
+    const glm::vec3 up = glm::cross(forward, right);
+
+    // The region's middle ahead of the camera on the ground plane, snapped
+    // to whole texels across the light.
+    const Transform& eye = camera->GetTransform();
+    glm::vec3 look = eye.Forward();
+    look.y = 0.0f;
+    look = glm::dot(look, look) > 1e-6f ? glm::normalize(look) : glm::vec3(0.0f);
+    glm::vec3 middle = eye.Position() + look * kAhead;
+    const float texelMetres = 2.0f * kReach / float(size);
+    auto snap = [&](float v) { return std::floor(v / texelMetres) * texelMetres; };
+    const float x = snap(glm::dot(middle, right));
+    const float y = snap(glm::dot(middle, up));
+    const float z = glm::dot(middle, forward) - (kReach + kDepthMargin);
+    const float depth = 2.0f * (kReach + kDepthMargin);
+
+    // World to light space: x, y across the light, z along it from the near plane.
+    glm::mat4 toLight(1.0f);
+    for (int c = 0; c < 3; ++c) {
+        toLight[c][0] = right[c];
+        toLight[c][1] = up[c];
+        toLight[c][2] = forward[c];
+    }
+    toLight[3] = glm::vec4(-x, -y, -z, 1.0f);
+    glm::mat4 toClip(1.0f);
+    toClip[0][0] = 1.0f / kReach;
+    toClip[1][1] = 1.0f / kReach;
+    toClip[2][2] = 2.0f / depth;
+    toClip[3][2] = -1.0f;
+    const glm::mat4 lightViewProj = toClip * toLight;
+    glm::mat4 toMap(0.5f);
+    toMap[3] = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
+    _map.worldToMap = toMap * lightViewProj;
+    _map.texel = 1.0f / float(size);
+    _map.texelMetres = texelMetres;
+    _map.taps = taps;
+
+    // The casters the light sees, by mesh, so each mesh is one instanced call.
+    const glm::vec3 lightEye = right * x + up * y + forward * z;
+    _list.Build(scene, lightViewProj, lightEye, textures, 0.0f);
+    _casters.clear();
+    for (const DrawList::Item& item : _list.Items())
+        if (item.renderer->castShadows)
+            _casters.push_back(&item);
+    std::sort(_casters.begin(), _casters.end(), [](const DrawList::Item* a, const DrawList::Item* b) {
+        return std::pair(a->renderer->mesh, a->detail) < std::pair(b->renderer->mesh, b->detail);
+    });
+    _instances.resize(_casters.size());
+    for (size_t i = 0; i < _casters.size(); ++i)
+        _instances[i].model = _casters[i]->model;
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instances.size() * sizeof(GpuMesh::Instance)),
+                 _instances.data(), GL_STREAM_DRAW);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    // Only the faces turned away from the light: half the work, and a lit
+    // face is never compared with its own depth. The light's axes are
+    // left-handed like a camera's, so its front faces wind clockwise.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+    _depth.Use();
+    glUniformMatrix4fv(_viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    int calls = 0;
+    for (size_t first = 0; first < _casters.size();) {
+        size_t end = first + 1;
+        while (end < _casters.size() && _casters[end]->renderer->mesh == _casters[first]->renderer->mesh &&
+               _casters[end]->detail == _casters[first]->detail)
+            ++end;
+        meshes[size_t(_casters[first]->renderer->mesh)][size_t(_casters[first]->detail)]->DrawInstances(
+            _instanceBuffer, first, int(end - first));
+        ++calls;
+        first = end;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _map.on = true;
+    return calls;
+}
+
+} // namespace engine

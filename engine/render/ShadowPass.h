@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/mesh/Primitives.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/GpuMesh.h"
+#include "engine/render/ShaderProgram.h"
+
+#include <array>
+#include <glm/mat4x4.hpp>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Light;
+class RenderScene;
+class TextureCache;
+
+// What the lit shader needs of the sun's shadow map.
+struct ShadowMap {
+    bool on = false;
+    unsigned texture = 0;
+    // World to the map: x and y in 0..1 across it, z the depth in 0..1.
+    glm::mat4 worldToMap{1.0f};
+    float texel = 0.0f;       // one texel, as a fraction of the map
+    float texelMetres = 0.0f; // one texel on the ground
+    int taps = 1;
+};
+
+// The sun's shadows: the meshes around the camera that cast shadows, drawn
+// from the main light into a depth texture once a frame before the scene,
+// culled to the light's view and instanced by mesh. The map covers a square
+// region ahead of the camera, moved in whole texels so that shadow edges do
+// not crawl while the camera moves.
+class ShadowPass {
+public:
+    // Each built-in mesh at each level of detail.
+    using Meshes =
+        std::array<std::array<std::unique_ptr<GpuMesh>, Primitives::kDetailLevels>, Primitives::kTypeCount>;
+
+    ShadowPass() = default;
+    ~ShadowPass();
+    ShadowPass(const ShadowPass&) = delete;
+    ShadowPass& operator=(const ShadowPass&) = delete;
+
+    bool Build();
+    // Draws the shadow casters into a map of size texels per side and returns
+    // the draw calls made. Without a camera, a light that casts shadows or
+    // with size 0, the map is off.
+    int Draw(RenderScene& scene, const Camera* camera, const Light* light, int size, int taps,
+             const Meshes& meshes, TextureCache& textures);
+    const ShadowMap& Map() const { return _map; }
+
+private:
+    bool Ensure(int size);
+    void Free();
+
+    ShaderProgram _depth;
+    int _viewProj = -1;
+    DrawList _list;
+    std::vector<const DrawList::Item*> _casters;
+    std::vector<GpuMesh::Instance> _instances;
+    unsigned _instanceBuffer = 0;
+    unsigned _framebuffer = 0;
+    int _size = 0;
+    ShadowMap _map;
+};
+
+} // namespace engine
