@@ -29,9 +29,27 @@ def level_steps(path):
         if line in ("quit",) or line.startswith("wait 2") and steps and steps[-1].startswith("wait-menu LevelComplete"):
             continue
         steps.append(line)
+    steps = without_unlocks(steps)
     # Home opens the full-screen promotion first; closing it goes on to the menu.
     return steps + ["wait 2", "click-path LevelComplete/Home", "wait-menu InterstitialCP 5", "click CloseCP",
                     "wait-menu MainMenu 30"]
+
+
+def without_unlocks(steps):
+    """The steps without the level-selection videos that open a locked level
+    (a badge pressed, the video watched and closed): done once up front."""
+    out, i = [], 0
+    while i < len(steps):
+        video = i + 1 < len(steps) and steps[i + 1].split()[:2] in (["wait-menu", "SandboxAd"], ["wait-menu", "AdClose"])
+        if steps[i].startswith("click-path Level ") and video:
+            i += 2
+            while i < len(steps) and steps[i] != "wait 1":
+                i += 1
+            i += 1
+            continue
+        out.append(steps[i])
+        i += 1
+    return out
 
 
 def unlock_chapter3(levels):
@@ -62,7 +80,8 @@ def main():
     for p in sorted(glob.glob(os.path.join(ROOT, "app/autoplay/levels/chapter-*.txt"))):
         if p.endswith("-fails.txt"):
             continue
-        (left_out if "wait-menu SandboxAd" in open(p).read() else scripts).append(p)
+        watches = any(step.startswith("wait-menu SandboxAd") for step in level_steps(p))
+        (left_out if watches else scripts).append(p)
     if left_out:
         print("left out (they watch a video of their own): " + ", ".join(os.path.basename(p) for p in left_out))
     ch3 = [int(m.group(1)) for p in scripts for m in [re.search(r"chapter-3-level-(\d+)", p)] if m]
