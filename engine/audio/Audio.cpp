@@ -1,5 +1,6 @@
 #include "engine/audio/Audio.h"
 
+#include "engine/audio/ClipDecoder.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
@@ -38,6 +39,7 @@ void Audio::Init(bool headless) {
 }
 
 void Audio::Shutdown() {
+    ClipDecoder::Shared().Stop();
     Current() = std::make_unique<SilentAudioBackend>();
 }
 

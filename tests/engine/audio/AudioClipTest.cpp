@@ -7,11 +7,13 @@
 #include "engine/serialize/Resources.h"
 #include "support/ScratchFolder.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace engine;
@@ -129,6 +131,64 @@ TEST_F(AudioClipTest, DamagedOrMissingFilesGiveAClearErrorAndNoClip) {
         EXPECT_FALSE(AudioClip::Load(path));
         EXPECT_TRUE(log.ContainsError(message)) << path;
     }
+}
+
+// A file's clip knows its length from the header; with the silent backend
+// nothing is decoded until the samples are asked for, and then they are
+// those FromWav gives for the same bytes.
+TEST_F(AudioClipTest, FileClipsAreDecodedOnlyWhenTheirSamplesAreWanted) {
+    struct Case {
+        int rate, channels, bits;
+        double seconds;
+    };
+    const Case cases[] = {{8000, 1, 8, 0.25}, {22050, 2, 16, 0.5}, {48000, 1, 16, 0.3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz " << c.channels << " ch " << c.bits << " bit");
+        std::string wav = Wav(c.rate, c.channels, c.bits, c.seconds);
+        const std::string path = "Sounds/sine" + std::to_string(c.rate);
+        Write(path + ".wav", wav);
+        std::string error;
+        auto clip = AudioClip::Load(path, error);
+        ASSERT_TRUE(clip) << error;
+        auto decoded = AudioClip::FromWav("sine", wav.data(), wav.size(), error);
+        ASSERT_TRUE(decoded) << error;
+        EXPECT_EQ(clip->Frames(), decoded->Frames());
+        EXPECT_FALSE(clip->IsDecoded());
+        EXPECT_EQ(clip->Samples(), decoded->Samples());
+        EXPECT_TRUE(clip->IsDecoded());
+    }
+}
+
+// With sound on, a file's clip is decoded on the decoding thread as soon as
+// it is loaded, before anything plays it.
+TEST_F(AudioClipTest, WithSoundOnFileClipsAreDecodedAheadOnAThread) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio::Init(false);
+    if (Audio::IsSilent()) {
+        ::unsetenv("SDL_AUDIODRIVER");
+        GTEST_SKIP() << "no SDL audio driver on this machine";
+    }
+    Write("Sounds/ahead.wav", Wav(22050, 2, 16, 0.5));
+    auto clip = AudioClip::Load("Sounds/ahead");
+    ASSERT_TRUE(clip);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!clip->IsDecoded() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(clip->IsDecoded());
+    EXPECT_EQ(clip->Samples().size(), size_t(clip->Frames()) * AudioClip::Channels);
+    Audio::Shutdown();
+    ::unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(AudioClipTest, AFileThatGoesBadBeforeItIsDecodedPlaysAsSilenceOfItsLength) {
+    std::string wav = Wav(22050, 1, 16, 0.2);
+    Write("Sounds/late.wav", wav);
+    auto clip = AudioClip::Load("Sounds/late");
+    ASSERT_TRUE(clip);
+    fs::remove(content.Path() / "Sounds/late.wav");
+    EXPECT_EQ(clip->Samples().size(), size_t(clip->Frames()) * AudioClip::Channels);
+    EXPECT_EQ(std::count(clip->Samples().begin(), clip->Samples().end(), 0), long(clip->Samples().size()));
+    EXPECT_TRUE(log.ContainsError("Sounds/late: cannot read the sound file; it plays as silence"));
 }
 
 TEST_F(AudioClipTest, ClipFieldsLoadFromContentPathsAndTones) {
