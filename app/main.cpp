@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -105,6 +106,10 @@ constexpr uint32_t kReplaySeed = 20240601;
 
 bool RunGame(Options& o) {
     const double seconds = o.seconds, fixedDt = o.fixedDt;
+    // The first scene's files are parsed on a worker while the window and its
+    // GL context open; the scene is built from them once both are ready.
+    std::future<void> content =
+        std::async(std::launch::async, [] { engine::Resources::PrefetchFirstScene(); });
     // The window outlives the world that draws into it.
     std::unique_ptr<engine::Window> window;
     app::DisplaySettings display = app::DisplaySettings::Load(o.dataDir);
@@ -130,6 +135,17 @@ bool RunGame(Options& o) {
     if (fixedDt > 0.0)
         engine::World::Random().Seed(kReplaySeed);
     engine::Input::Current(); // reads the keyboard, mouse and touches when there is a window
+    // Services of the world: they start once it exists.
+    engine::Analytics::Start(o.dataDir);
+    engine::Device::SetHeadless(o.headless);
+    engine::Device::SetDataFolder(o.dataDir);
+    engine::Device::LoadSettings(o.settingsFile); // logs each refused setting itself
+    content.wait();
+    if (!engine::Resources::Install(world))
+        return false;
+    world.LoadScene(0);
+    world.Step(0.0); // the first scene loads at the end of this frame, before anything is drawn
+    // Drawing starts with the first scene in place: the first frame shown is the splash.
     if (window) {
         if (engine::Renderer* renderer = engine::Renderer::Install(*window)) {
             engine::Log::Info("schoolday: drawing with {}", window->Description());
@@ -141,15 +157,6 @@ bool RunGame(Options& o) {
             engine::Log::Error("schoolday: the renderer could not start; running without pictures");
         }
     }
-    // Services of the world: they start once it exists.
-    engine::Analytics::Start(o.dataDir);
-    engine::Device::SetHeadless(o.headless);
-    engine::Device::SetDataFolder(o.dataDir);
-    engine::Device::LoadSettings(o.settingsFile); // logs each refused setting itself
-    if (!engine::Resources::Install(world))
-        return false;
-    world.LoadScene(0);
-    world.Step(0.0); // the first scene loads at the end of this frame
 
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();

@@ -58,6 +58,7 @@ int main() {
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -170,10 +171,13 @@ struct Session {
     engine::Renderer* renderer = nullptr;
     Clock::time_point drawStart;
     double drawMs = 0;
+    std::future<void> content; // the first scene, parsed ahead
 
     // Window, world and renderer as the game opens them; the render phase is
     // bracketed by two systems of its own around the renderer's.
     bool Open() {
+        // The first scene is parsed on a worker while the window opens, as the game does.
+        content = std::async(std::launch::async, [] { engine::Resources::PrefetchFirstScene(); });
         // Every session starts from a fresh saved game, as on a first install.
         engine::Prefs::Close();
         std::error_code ec;
@@ -211,6 +215,8 @@ struct Session {
         // SCHOOLDAY_BENCH_QUALITY=N draws at quality level N instead of the settings' one.
         if (const char* quality = std::getenv("SCHOOLDAY_BENCH_QUALITY"); quality && *quality)
             engine::Device::SetQualityLevel(std::atoi(quality));
+        if (content.valid())
+            content.wait();
         if (!engine::Resources::Install(*world))
             return false;
         world->LoadScene(0);

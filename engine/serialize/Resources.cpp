@@ -9,7 +9,9 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -126,6 +128,7 @@ std::shared_ptr<const nlohmann::json> Resources::ReadJson(const std::string& con
         std::shared_ptr<const nlohmann::json> json;
     };
     static std::map<fs::path, Parsed> parsed;
+    static std::mutex mutex; // a worker may read ahead (PrefetchScene)
 
     std::string error;
     fs::path file = ContentPath::Resolve(contentPath + ".json", error);
@@ -136,10 +139,14 @@ std::shared_ptr<const nlohmann::json> Resources::ReadJson(const std::string& con
         throw LoadError(contentPath + ": no such content file (" + file.string() + ")");
     uintmax_t size = fs::file_size(file, ec);
     fs::file_time_type time = ec ? fs::file_time_type() : fs::last_write_time(file, ec);
-    auto known = parsed.find(file);
-    if (!ec && known != parsed.end() && known->second.settled && known->second.size == size &&
-        known->second.time == time)
-        return known->second.json;
+    std::optional<Parsed> known;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = parsed.find(file); it != parsed.end())
+            known = it->second;
+    }
+    if (!ec && known && known->settled && known->size == size && known->time == time)
+        return known->json;
 
     fs::file_time_type readAt = fs::file_time_type::clock::now();
     std::string text = JsonDocument::ReadText(file, contentPath);
@@ -148,12 +155,56 @@ std::shared_ptr<const nlohmann::json> Resources::ReadJson(const std::string& con
     entry.time = time;
     entry.settled = !ec && readAt - time > std::chrono::seconds(1);
     entry.hash = std::hash<std::string>{}(text);
-    if (known != parsed.end() && known->second.hash == entry.hash)
-        entry.json = known->second.json;
+    if (known && known->hash == entry.hash)
+        entry.json = known->json;
     else
         entry.json = std::make_shared<const nlohmann::json>(
             JsonDocument::Parse(text, contentPath, JsonDocument::DuplicateKeys::Refuse));
+    std::lock_guard lock(mutex);
     return (parsed[file] = std::move(entry)).json;
+}
+
+namespace {
+
+// Every string of a parsed file that names another content file.
+void ReadAhead(const nlohmann::json& j, std::set<std::string>& seen) {
+    if (j.is_structured()) {
+        for (const nlohmann::json& item : j)
+            ReadAhead(item, seen);
+        return;
+    }
+    if (!j.is_string())
+        return;
+    const std::string& path = j.get_ref<const std::string&>();
+    if (path.find('/') == std::string::npos || !ContentPath::IsWellFormed(path) || !seen.insert(path).second)
+        return;
+    std::string error;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(ContentPath::Resolve(path + ".json", error), ec))
+        return;
+    try {
+        ReadAhead(*Resources::ReadJson(path), seen);
+    } catch (const LoadError&) {
+        // The load itself reports it, with its place.
+    }
+}
+
+} // namespace
+
+void Resources::PrefetchScene(const std::string& name) {
+    std::set<std::string> seen;
+    ReadAhead(nlohmann::json("Scenes/" + name), seen);
+}
+
+void Resources::PrefetchFirstScene() {
+    try {
+        auto build = ReadJson("config/build");
+        const nlohmann::json& scenes = build->value("scenes", nlohmann::json::array());
+        if (scenes.is_array() && !scenes.empty() && scenes[0].is_string())
+            PrefetchScene(scenes[0].get<std::string>());
+    } catch (const std::exception&) {
+        // As above: the load that follows reports what is wrong.
+    }
 }
 
 Ref<GameObject> Resources::LoadPrefabAsset(const std::string& contentPath, LoadContext& outer) {

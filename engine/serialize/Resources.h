@@ -55,6 +55,15 @@ public:
     // are kept (content does not change while the game runs; a file whose
     // size or time changed is read again).
     static std::shared_ptr<const nlohmann::json> ReadJson(const std::string& contentPath);
+
+    // Parses scene "Scenes/<name>" and every content file it names (prefabs
+    // and data, and theirs) into the parsed-file cache, so that its load only
+    // builds objects. Safe on a worker (see ContentPrefetch); a file that
+    // does not parse is left for the load to report.
+    static void PrefetchScene(const std::string& name);
+    // The same for the first scene of the build order, as the game starts
+    // (on a worker while the window opens).
+    static void PrefetchFirstScene();
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/serialize/ContentPrefetch.h"
 #include "engine/serialize/Reflect.h"
 #include "engine/services/Device.h"
 #include "engine/ui/Text.h"
@@ -234,6 +235,10 @@ void SharedUI::SwitchScene() {
     if (IsRunning(_sceneSwitch))
         return;
     _sceneSwitch = StartRoutine(LoadSceneAfter(2.0f));
+    // While the panel waits, the scene's files are parsed on a worker.
+    const std::vector<std::string>& scenes = engine::World::Current().BuildOrder();
+    if (_sceneIndexToOpen >= 0 && size_t(_sceneIndexToOpen) < scenes.size())
+        engine::World::Current().Service<engine::ContentPrefetch>().Scene(scenes[size_t(_sceneIndexToOpen)]);
 }
 
 engine::Routine SharedUI::LoadSceneAfter(float seconds) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -306,4 +307,30 @@ TEST_F(LoaderTest, OverloadsAreChosenByTheArgument) {
     scene.Find("A")->SendMessage("Fade");
     scene.Find("A")->SendMessage("Fade", 3.0f);
     EXPECT_EQ(p->calls, (std::vector<std::string>{"Fade", "Fade 2", "Fade", "Fade 3"}));
+}
+
+// The game parses its first scene on a worker while the window opens; what
+// the load then builds is the same, and a broken file is still reported by
+// the load, with its place.
+TEST_F(LoaderTest, TheFirstSceneParsedAheadOnAWorkerLoadsTheSameAndBrokenFilesAreStillReported) {
+    Write("Prefabs/Ball",
+          R"({"objects": [{"name": "Ball", "components": [{"type": "Probe", "number": 7}]}]})");
+    Write("Data/Names", R"({"type": "Catalogue", "names": ["a", "b"]})");
+    Write("Scenes/One", R"({"objects": [{"name": "Root", "components": [
+        {"type": "Probe", "spawn": "Prefabs/Ball", "catalogue": "Data/Names"}]}]})");
+    std::thread ahead(&Resources::PrefetchFirstScene);
+    Resources::ReadJson("Scenes/One"); // the main thread may read the same file meanwhile
+    ahead.join();
+    Scene& scene = Load("One");
+    ASSERT_EQ(scene.RootObjects().size(), 1u);
+    auto* probe = scene.Find("Root")->GetComponent<Probe>();
+    ASSERT_TRUE(probe->spawn && probe->catalogue);
+    EXPECT_EQ(probe->spawn.Get()->GetComponent<Probe>()->number, 7);
+
+    content.Write("Prefabs/Broken.json", "{\"objects\": [");
+    Write("Scenes/One",
+          R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "spawn": "Prefabs/Broken"}]}]})");
+    Resources::PrefetchFirstScene();
+    EXPECT_TRUE(Load("One").RootObjects().empty());
+    EXPECT_TRUE(log.ContainsError("Prefabs/Broken")) << log.Lines().back().text;
 }

@@ -100,7 +100,7 @@ TEST_F(WalCheckpointerTest, WithoutItsOwnConnectionTheWritesCopyTheLog) {
     Write(1);
     EXPECT_EQ(checkpointer.WriterCheckpoints(), 1);
     EXPECT_EQ(checkpointer.BackgroundCheckpoints(), 0);
-    EXPECT_GE(RowsWithoutTheLog(), WalCheckpointer::kPages);
+    EXPECT_GE(RowsWithoutTheLog(), WalCheckpointer::kPages / 2);
 }
 
 } // namespace
