@@ -19,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/serialize/Resources.h"
+#include "engine/services/Device.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "game/GameTypes.h"
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "level_pictures: no renderer or no content\n");
             return 1;
         }
+        // Small pictures at the top quality: every pixel, multisampled, soft shadows.
+        engine::Device::SetQualityLevel(engine::Device::QualityLevelCount - 1);
         // The run-long game manager holds the character shop: the player wears hair 0.
         world.BeginBatch();
         auto* gameManager = engine::GameObject::Create("GameManager")->AddComponent<game::GameManager>();
