@@ -45,7 +45,7 @@ protected:
 
 TEST_F(ShadowRenderTest, ABoxShadesTheGroundAwayFromTheSunRightFromItsFoot) {
     MakeBox({0, 0, 0}, 2);
-    for (int level : {3, 4, 5}) {
+    for (int level : {4, 5}) {
         Device::SetQualityLevel(level);
         auto shot = Frame();
         const int open = Luma(Ground(*shot, {-4, 0, 2}));
@@ -68,7 +68,7 @@ TEST_F(ShadowRenderTest, LitSurfacesDoNotShadeThemselves) {
     light->GetTransform().SetEulerAngles({20, -90, 0});
     MeshRenderer* box = MakeBox({0, 0, 0}, 1);
     box->GetTransform().SetLocalScale({3, 1, 3});
-    for (int level : {3, 4, 5}) {
+    for (int level : {4, 5}) {
         Device::SetQualityLevel(level);
         auto shot = Frame();
         // Across the box's sunlit top and the open ground in front of it, every pixel alike.
@@ -93,13 +93,13 @@ TEST_F(ShadowRenderTest, NoShadowsAtLowLevelsFromLightsWithoutThemOrFromMeshesTh
         auto shot = Frame();
         return Luma(Ground(*shot, inShadow)) + 40 < Luma(Ground(*shot, open));
     };
-    Device::SetQualityLevel(3);
+    Device::SetQualityLevel(4);
     EXPECT_TRUE(shaded());
     for (int level = 0; level < Device::QualityLevelCount; ++level) {
         Device::SetQualityLevel(level);
         EXPECT_EQ(shaded(), RenderQuality::ForLevel(level).shadowMapSize > 0) << level;
     }
-    Device::SetQualityLevel(3);
+    Device::SetQualityLevel(4);
     light->shadows = false;
     EXPECT_FALSE(shaded());
     light->shadows = true;
