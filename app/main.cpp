@@ -71,9 +71,9 @@ game::GamePlayUIManager* LevelScreens() {
     return shared ? shared->gamePlayUIManager.Get() : nullptr;
 }
 
-// Pauses a level that is being played, as its pause button would.
+// Pauses a level that is being played, or its cut-scene, as the pause button would.
 void PauseLevel() {
-    if (game::GamePlayUIManager* ui = LevelScreens(); ui && ui->GetActiveMenu(game::GamePrefs::HUD))
+    if (game::GamePlayUIManager* ui = LevelScreens(); ui && ui->CanPause())
         ui->PauseBtnClicked();
 }
 

@@ -42,6 +42,7 @@
 #include "game/economy/GamePlayStoreInventory.h"
 #include "game/economy/PurchasingTasks.h"
 #include "game/effects/AnimationEventTrigger.h"
+#include "game/effects/CutSceneSkip.h"
 #include "game/effects/ImageFader.h"
 #include "game/effects/MovableTextEffect.h"
 #include "game/effects/PopUpUI.h"
@@ -149,6 +150,7 @@ void RegisterGameTypes() {
     RegisterComponent<AnimationEventTrigger, engine::Behaviour>("AnimationEventTrigger");
     RegisterComponent<MovableTextEffect, engine::Behaviour>("MovableTextEffect");
     RegisterComponent<PopUpUI, engine::Behaviour>("PopUpUI");
+    RegisterComponent<CutSceneSkip, engine::Behaviour>("CutSceneSkip");
 
     // frontend
     RegisterComponent<SoundController, engine::Behaviour>("SoundController");

@@ -29,20 +29,22 @@ void SequenceReaction::Reflect(TypeBuilder<SequenceReaction>& t) {
 }
 
 SequenceDirector::SequenceDirector(const SequenceDirector& other)
-    : Behaviour(other), sequence(other.sequence), playOnAwake(other.playOnAwake), bindings(other.bindings),
-      reactions(other.reactions), stopped(other.stopped) {}
+    : Behaviour(other), sequence(other.sequence), playOnAwake(other.playOnAwake), skippable(other.skippable),
+      bindings(other.bindings), reactions(other.reactions), stopped(other.stopped) {}
 
 SequenceDirector::~SequenceDirector() = default;
 
 void SequenceDirector::Reflect(TypeBuilder<SequenceDirector>& t) {
     t.Field("sequence", &SequenceDirector::sequence)
         .Field("playOnAwake", &SequenceDirector::playOnAwake)
+        .Field("skippable", &SequenceDirector::skippable)
         .Field("bindings", &SequenceDirector::bindings)
         .Field("reactions", &SequenceDirector::reactions)
         .Field("stopped", &SequenceDirector::stopped)
         .Method("Play", &SequenceDirector::Play)
         .Method("Stop", &SequenceDirector::Stop)
         .Method("Pause", &SequenceDirector::Pause)
+        .Method("Skip", &SequenceDirector::Skip)
         .Method("SetTime", &SequenceDirector::SetTime);
 }
 
@@ -150,6 +152,14 @@ void SequenceDirector::Pause() {
         return;
     _playing = false;
     _paused = true;
+}
+
+void SequenceDirector::Skip() {
+    if (!(_playing || _paused) || !sequence)
+        return;
+    _paused = false;
+    _playing = true;
+    Advance(Duration()); // clamped to the end: reaches it exactly
 }
 
 void SequenceDirector::SetTime(float seconds) {

@@ -34,11 +34,13 @@ struct SequenceReaction {
 // animation tracks play their clip's state on the object's Animator (its own
 // or the first below it) when the clip begins, signal tracks call the
 // reactions of the signals time passes, once per play. At the end the time
-// holds at the duration and `stopped` is invoked.
+// holds at the duration and `stopped` is invoked. A skippable one (a
+// cut-scene) can be skipped: it ends at once as a full play would.
 class SequenceDirector : public Behaviour {
 public:
     AssetRef<Sequence> sequence;
     bool playOnAwake = true; // plays whenever the object becomes active
+    bool skippable = false;  // a cut-scene the player may skip
     std::vector<SequenceBinding> bindings;
     std::vector<SequenceReaction> reactions;
     BoundEvent stopped; // at the end, and on Stop while playing or paused
@@ -58,6 +60,11 @@ public:
     void Stop();
     // Holds the time; Play goes on from it.
     void Pause();
+    // While playing or paused: the rest in one pass to the end, as a full
+    // play ends it (clips shown or hidden as at the end, the states of clips
+    // still to begin played, every signal not yet passed called in time
+    // order, then `stopped`).
+    void Skip();
     bool IsPlaying() const { return _playing; }
     bool IsPaused() const { return _paused; }
     float Time() const { return _time; }

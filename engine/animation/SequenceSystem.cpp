@@ -33,4 +33,13 @@ void SequenceSystem::Run() {
     _pass.clear();
 }
 
+std::vector<SequenceDirector*> SequenceSystem::CutScenes(bool paused) const {
+    std::vector<SequenceDirector*> out;
+    for (const Ref<SequenceDirector>& ref : _directors)
+        if (SequenceDirector* d = ref.Get();
+            d && d->skippable && d->IsActiveAndEnabled() && (paused ? d->IsPaused() : d->IsPlaying()))
+            out.push_back(d);
+    return out;
+}
+
 } // namespace engine

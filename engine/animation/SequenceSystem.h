@@ -21,6 +21,8 @@ public:
     void Remove(SequenceDirector& director);
     // One pass over every director enabled before it began.
     void Run();
+    // The enabled skippable directors that are playing, or paused, now.
+    std::vector<SequenceDirector*> CutScenes(bool paused) const;
 
 private:
     std::vector<Ref<SequenceDirector>> _directors;

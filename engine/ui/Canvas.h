@@ -11,17 +11,22 @@ template <class T>
 class TypeBuilder;
 
 // The root of a UI tree. Its rect is the reference resolution stretched to
-// the screen's aspect: the scale factor blends the width and height ratios
-// (0 follows the width, 1 the height, in between geometrically), and the
-// canvas size is the screen size over that factor. Higher sort orders draw
+// the screen's aspect, and the canvas size is the screen size over the scale
+// factor. By default (Expand) the factor is the smaller of the width and
+// height ratios, so the whole reference layout stays on screen in a window of
+// any shape; with MatchWidthOrHeight it blends the two ratios (0 follows the
+// width, 1 the height, in between geometrically). Higher sort orders draw
 // above lower ones and receive the pointer first. A Canvas below another one
 // groups its subtree (disabling it hides that subtree) and is laid out and
 // scaled as part of its parent; with overrideSorting it is also drawn and
 // hit-tested as a layer of its own, at its sortOrder among the root canvases.
 class Canvas final : public Behaviour {
 public:
+    enum class ScreenMatchMode { Expand, MatchWidthOrHeight };
+
     glm::vec2 referenceResolution{1280.0f, 720.0f};
-    float matchWidthOrHeight = 0.5f;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
+    float matchWidthOrHeight = 0.5f; // MatchWidthOrHeight only
     int sortOrder = 0;
     // Only for a nested canvas: sort it by its own sortOrder.
     bool overrideSorting = false;

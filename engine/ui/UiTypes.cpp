@@ -4,19 +4,20 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CameraPad.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/DeviceHint.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
-#include "engine/ui/UiSounds.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiSounds.h"
 
 namespace engine {
 
@@ -26,6 +27,9 @@ void RegisterUiTypes() {
         return;
     done = true;
 
+    EnumNames::Register<Canvas::ScreenMatchMode>(
+        {{"Expand", Canvas::ScreenMatchMode::Expand},
+         {"MatchWidthOrHeight", Canvas::ScreenMatchMode::MatchWidthOrHeight}});
     EnumNames::Register<Image::Type>({{"Simple", Image::Type::Simple}, {"Filled", Image::Type::Filled}});
     EnumNames::Register<Image::FillMethod>({{"Horizontal", Image::FillMethod::Horizontal},
                                             {"Vertical", Image::FillMethod::Vertical},
@@ -61,6 +65,7 @@ void RegisterUiTypes() {
     RegisterComponent<OnScreenJoystick, Behaviour>("OnScreenJoystick");
     RegisterComponent<CameraPad, Behaviour>("CameraPad");
     RegisterComponent<HoldButton, Behaviour>("HoldButton");
+    RegisterComponent<DeviceHint, Behaviour>("DeviceHint");
 }
 
 } // namespace engine

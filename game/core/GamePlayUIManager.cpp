@@ -1,8 +1,11 @@
 #include "game/core/GamePlayUIManager.h"
 
+#include "engine/animation/SequenceDirector.h"
+#include "engine/animation/SequenceSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RadarArrows.h"
@@ -14,6 +17,7 @@
 #include "game/core/GamePlayManager.h"
 #include "game/core/GamePrefs.h"
 #include "game/core/LevelBasedParams.h"
+#include "game/effects/CutSceneSkip.h"
 #include "game/frontend/SharedUI.h"
 #include "game/frontend/SoundController.h"
 
@@ -145,16 +149,41 @@ void GamePlayUIManager::OkBtnClicked(engine::GameObject* ob) {
 
 void GamePlayUIManager::Update() {
     // Escape, or a controller's Start.
-    if (!engine::Input::GetButtonDown("Cancel") && !engine::Input::GetButtonDown("Pause"))
+    const bool cancel = engine::Input::GetButtonDown("Cancel"), start = engine::Input::GetButtonDown("Pause");
+    if (!cancel && !start)
         return;
     // A prompt over the screen keeps the keys to itself: play never resumes behind it.
     if (SharedUI* shared = SharedUI::Instance.Get())
         if (shared->GetActiveSubMenu(GamePrefs::Exit) || shared->GetActiveSubMenu(GamePrefs::Setting))
             return;
-    if (GetActiveMenu(GamePrefs::Pause))
+    if (GetActiveMenu(GamePrefs::Pause)) {
+        engine::Input::Consume("Cancel");
         PauseScreenBtnClicked("Resume");
-    else if (GetActiveMenu(GamePrefs::HUD))
+    } else if (GetActiveMenu(GamePrefs::HUD) || (start && CutSceneSkip::Playing())) {
         PauseBtnClicked();
+    }
+}
+
+bool GamePlayUIManager::CanPause() const {
+    return GetActiveMenu(GamePrefs::HUD) || CutSceneSkip::Playing();
+}
+
+bool GamePlayUIManager::PauseCutScenes() {
+    for (engine::SequenceDirector* d :
+         engine::World::Current().Service<engine::SequenceSystem>().CutScenes(false)) {
+        d->Pause();
+        _pausedCutScenes.emplace_back(d);
+    }
+    return !_pausedCutScenes.empty();
+}
+
+bool GamePlayUIManager::ResumeCutScenes() {
+    const bool any = !_pausedCutScenes.empty();
+    for (const engine::Ref<engine::SequenceDirector>& d : _pausedCutScenes)
+        if (d && d->IsPaused())
+            d->Play();
+    _pausedCutScenes.clear();
+    return any;
 }
 
 void GamePlayUIManager::PauseBtnClicked() {
@@ -162,10 +191,17 @@ void GamePlayUIManager::PauseBtnClicked() {
     // in a cut-scene, or already over or complete.
     GamePlayManager* manager = GamePlayManager::Instance.Get();
     if (manager && !manager->gameStartFlag) {
+        // A cut-scene before play pauses by itself; the level's flags stay.
+        if (PauseCutScenes()) {
+            SoundController::PlayClick();
+            SwitchMenu(GamePrefs::Pause);
+            return;
+        }
         engine::Log::Info("Pause: the level is not being played");
         return;
     }
     SoundController::PlayClick();
+    PauseCutScenes();
     if (GetActiveMenu(GamePrefs::HUD))
         _lastPanelName = GamePrefs::HUD;
     else if (GetActiveMenu(GamePrefs::DialoguesPanel))
@@ -185,12 +221,23 @@ void GamePlayUIManager::PauseScreenBtnClicked(std::string btnName) {
     GamePlayManager* manager = GamePlayManager::Instance.Get();
     LevelBasedParams* level = manager ? manager->currentLevel.Get() : nullptr;
     if (btnName == "Resume") {
+        if (manager && !manager->gamePauseFlag && GetActiveMenu(GamePrefs::Pause) &&
+            !_pausedCutScenes.empty()) {
+            // Back to the cut-scene, which had no panel over it.
+            if (SharedUI* shared = SharedUI::Instance.Get())
+                shared->HideAll();
+            else
+                HideAll();
+            ResumeCutScenes();
+            return;
+        }
         if (manager && !manager->gamePauseFlag) {
             engine::Log::Info("Resume: the level is not paused");
             return;
         }
         if (manager)
             manager->SetGameToPlay(0);
+        ResumeCutScenes();
         if (level && level->isCustomTask) {
             if (SharedUI* shared = SharedUI::Instance.Get())
                 shared->HideAll();

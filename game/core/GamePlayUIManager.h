@@ -10,8 +10,9 @@
 #include <vector>
 
 namespace engine {
+class SequenceDirector;
 class Text;
-}
+} // namespace engine
 
 namespace engine {
 template <class T>
@@ -35,8 +36,11 @@ public:
     engine::Ref<DialoguesPanel> dialoguesPanel;
 
     void Awake() override;
-    // Escape and a controller's Start pause play and resume it, unless a prompt is shown.
+    // Escape and a controller's Start pause play and resume it, unless a
+    // prompt is shown; Start also pauses a cut-scene (Escape skips it).
     void Update() override;
+    // A level is being played on the HUD, or a cut-scene is playing.
+    bool CanPause() const;
 
     engine::GameObject* GetMenu(const std::string& menuName) const;
     bool GetActiveMenu(const std::string& menuName) const;
@@ -67,8 +71,13 @@ private:
     // Level-fail and level-complete screens: time scale 1, click, promotion.
     void ResultScreenFirstSteps();
     void LoadLevelScene(int mode, int level);
+    // Holds the playing cut-scenes; false when none plays.
+    bool PauseCutScenes();
+    // Goes on with those held by the pause; false when none was.
+    bool ResumeCutScenes();
 
     std::string _lastPanelName = "HUD";
+    std::vector<engine::Ref<engine::SequenceDirector>> _pausedCutScenes;
 };
 
 } // namespace game

@@ -171,7 +171,9 @@ void SharedUI::UpdateSettingAndPauseButtons() {
     for (const std::string* m : {&GamePrefs::LevelSelection, &GamePrefs::MainMenu, &GamePrefs::ModeSelection,
                                  &GamePrefs::CharacterSelection, &GamePrefs::CoinsStore})
         menuScreen = menuScreen || GetActiveMenu(*m);
-    Show(pauseButton, !menuScreen);
+    // A finished level has nothing to pause: no pause button over its result screen.
+    const bool result = GetActiveMenu(GamePrefs::LevelComplete) || GetActiveMenu(GamePrefs::LevelFail);
+    Show(pauseButton, !menuScreen && !result);
     Show(settingButton, menuScreen);
 }
 

@@ -137,6 +137,47 @@ TEST_F(SequenceDirectorTest, PauseHoldsStopResetsAndNothingFiresTwicePerPlay) {
     EXPECT_EQ(HeroState(d), "Run");
 }
 
+TEST_F(SequenceDirectorTest, SkipEndsAtOnceAsAFullPlayEnds) {
+    // Played to the end, for the state a skip must leave.
+    SequenceDirector* full = CutScene();
+    ASSERT_NE(full, nullptr);
+    Frames(40);
+    const Strings played = Calls();
+    const std::string heroPlayed = HeroState(full);
+    const bool titlePlayed = Child(full, "Title")->ActiveSelf();
+    Calls().clear();
+
+    SequenceDirector* d = CutScene();
+    ASSERT_NE(d, nullptr);
+    Frames(4); // 0.25 s: "Begin" passed, the title still to come
+    d->Skip();
+    // The cues still to come, in order, and `stopped`: the same calls as a full play.
+    EXPECT_EQ(Calls(), played);
+    EXPECT_FALSE(d->IsPlaying());
+    EXPECT_FALSE(d->IsPaused());
+    EXPECT_FLOAT_EQ(d->Time(), d->Duration());
+    EXPECT_EQ(HeroState(d), heroPlayed);
+    EXPECT_EQ(Child(d, "Title")->ActiveSelf(), titlePlayed);
+    Frames(8);
+    EXPECT_EQ(Calls(), played); // nothing fires again
+    d->Skip();                  // ended: nothing
+    EXPECT_EQ(Calls(), played);
+
+    // Skipped while paused, it ends as well; a stopped one has nothing to skip.
+    Calls().clear();
+    d->Play();
+    Frames(20);
+    d->Pause();
+    d->Skip();
+    EXPECT_EQ(Calls(), (Strings{"Say begin", "Say mid", "Say end", "Hit"}));
+    EXPECT_FALSE(d->IsPaused());
+    d->Stop();
+    Calls().clear();
+    d->Skip();
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_FLOAT_EQ(d->Time(), 0.0f);
+}
+
 TEST_F(SequenceDirectorTest, RunTimeBindingsReplaceContentOnesAndGoneTargetsAreSkipped) {
     SequenceDirector* d = CutScene();
     ASSERT_NE(d, nullptr);

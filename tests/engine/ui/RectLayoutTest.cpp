@@ -95,6 +95,47 @@ TEST_F(RectLayoutTest, AnchorsAndPivotPlaceRectsAtTwoScreenSizes) {
     EXPECT_NEAR(back.y, 710, 1e-3f);
 }
 
+TEST_F(RectLayoutTest, ByDefaultTheWholeReferenceLayoutStaysOnScreenInAWindowOfAnyShape) {
+    // Three chapter buttons across the middle of a 1280x720 layout.
+    GameObject* canvas = GameObject::Create("Menu");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    std::vector<RectTransform*> buttons;
+    for (float x : {-380.0f, 0.0f, 380.0f}) {
+        auto* r = GameObject::Create("button", canvas)->AddComponent<RectTransform>();
+        r->anchorMin = r->anchorMax = r->pivot = {0.5f, 0.5f};
+        r->anchoredPosition = {x, 0};
+        r->sizeDelta = {330, 300};
+        buttons.push_back(r);
+    }
+    const struct {
+        int width, height;
+        glm::vec2 canvasSize;
+    } screens[] = {{1280, 720, {1280, 720}},
+                   {540, 1000, {1280, 2370.37f}},
+                   {2560, 720, {2560, 720}},
+                   {1920, 1080, {1280, 720}},
+                   {720, 1280, {1280, 2275.56f}}};
+    for (const auto& s : screens) {
+        Canvas::SetScreenSize(s.width, s.height);
+        const std::string what = std::to_string(s.width) + "x" + std::to_string(s.height);
+        EXPECT_NEAR(canvas->GetComponent<Canvas>()->Size().x, s.canvasSize.x, 0.01f) << what;
+        EXPECT_NEAR(canvas->GetComponent<Canvas>()->Size().y, s.canvasSize.y, 0.01f) << what;
+        for (RectTransform* b : buttons) {
+            UiRect on = b->GetScreenRect();
+            EXPECT_GE(on.x, 0.0f) << what;
+            EXPECT_GE(on.y, 0.0f) << what;
+            EXPECT_LE(on.x + on.width, float(s.width) + 1e-3f) << what;
+            EXPECT_LE(on.y + on.height, float(s.height) + 1e-3f) << what;
+        }
+    }
+    // Blending the two ratios, a tall window cuts the outer buttons off.
+    canvas->GetComponent<Canvas>()->screenMatchMode = Canvas::ScreenMatchMode::MatchWidthOrHeight;
+    Canvas::SetScreenSize(540, 1000);
+    EXPECT_LT(buttons[0]->GetScreenRect().x, 0.0f);
+    Canvas::SetScreenSize(1280, 720);
+}
+
 TEST_F(RectLayoutTest, ScaleActsAboutThePivotAndReachesChildren) {
     GameObject* canvas = MakeCanvas();
     GameObject* panel = MakeRect("panel", canvas, {540, 310}, {200, 100});

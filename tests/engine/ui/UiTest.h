@@ -25,6 +25,8 @@ public:
         engine::GameObject* go = engine::GameObject::Create(name);
         go->AddComponent<engine::RectTransform>();
         go->AddComponent<engine::Canvas>()->sortOrder = sortOrder;
+        go->GetComponent<engine::Canvas>()->screenMatchMode =
+            engine::Canvas::ScreenMatchMode::MatchWidthOrHeight;
         go->GetComponent<engine::Canvas>()->matchWidthOrHeight = 1.0f;
         return go;
     }

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/serialize/Resources.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/Text.h"
 #include "game/GameTypes.h"
 #include "game/core/Controls.h"
 #include "game/core/GameManager.h"
@@ -130,3 +131,40 @@ TEST_F(TutorialTest, TheEndSavesTheFlagAndRestoresTheHud) {
 }
 
 } // namespace
+
+TEST_F(TutorialTest, EachLessonNamesTheControlsOfTheDeviceUsedLast) {
+    struct Case {
+        engine::Input::Device device;
+        const char* walk;
+        const char* look;
+        const char* sprint;
+        bool pointers;
+    };
+    const Case cases[] = {
+        {engine::Input::Device::Keyboard, "Hold W or D to walk", "Drag the mouse right or up to look around",
+         "Hold Shift while you walk to run", false},
+        {engine::Input::Device::Gamepad, "Push the left stick up or right to walk",
+         "Push the right stick right or up to look around", "Hold LB or RB while you walk to run", false},
+        {engine::Input::Device::Touch, "Push the joystick up or right to walk",
+         "Swipe right or up on this side to look around", "Hold the sprint button to run", true},
+    };
+    engine::GameObject* lesson = tutorial->GetGameObject();
+    auto text = [&](const char* stage) {
+        engine::GameObject* hint = lesson->Find(std::string(stage) + "/Hint/HintText");
+        return hint ? hint->GetComponent<engine::Text>()->text : "<none>";
+    };
+    // Every stage shown at once, to read them all.
+    for (const char* stage : {"JoystickTutorial", "TouchpadTutorial", "SprintTutorial"})
+        lesson->Find(stage)->SetActive(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.device));
+        engine::Input::Current().SetLastDevice(c.device);
+        world.Step(0.02);
+        EXPECT_EQ(text("JoystickTutorial"), c.walk);
+        EXPECT_EQ(text("TouchpadTutorial"), c.look);
+        EXPECT_EQ(text("SprintTutorial"), c.sprint);
+        // The pointers at the on-screen controls only where they are the controls.
+        for (const char* stage : {"JoystickTutorial", "TouchpadTutorial", "SprintTutorial"})
+            EXPECT_EQ(Shown(lesson->Find(std::string(stage) + "/Pointer")), c.pointers) << stage;
+    }
+}

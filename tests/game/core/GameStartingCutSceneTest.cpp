@@ -17,11 +17,15 @@
 #include "game/core/GamePrefs.h"
 #include "game/core/LevelBasedParams.h"
 #include "game/economy/CurrencyCounter.h"
+#include "game/effects/CutSceneSkip.h"
 #include "game/frontend/SharedUI.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SpawnObjectForTimeline.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
 
 using namespace game;
 
@@ -108,4 +112,100 @@ TEST_F(GameStartingCutSceneTest, AFreshInstallStartingAnotherLevelNeverSeesIt) {
     EXPECT_TRUE(GamePrefs::GetBool("StartingCutScene"));
     EXPECT_EQ(CutScene(), nullptr);
     EXPECT_NE(manager->currentLevel.Get(), nullptr);
+}
+
+namespace {
+
+// What a player can see and what is saved, for comparing two ways through the
+// cut-scene: every object of the scene and whether it is shown, the panels,
+// the camera drawn, the level's flags and the saved progress.
+std::string Snapshot(engine::World& world, SharedUI* shared) {
+    std::ostringstream out;
+    std::function<void(engine::GameObject*, const std::string&)> visit = [&](engine::GameObject* go,
+                                                                             const std::string& at) {
+        const std::string path = at + "/" + go->name;
+        out << path << (go->ActiveSelf() ? " shown\n" : " hidden\n");
+        for (size_t i = 0; i < go->GetTransform().ChildCount(); ++i)
+            visit(go->GetTransform().GetChild(i)->GetGameObject(), path);
+    };
+    for (engine::GameObject* root : world.ActiveScene().RootObjects())
+        visit(root, "");
+    GamePlayUIManager* ui = shared->gamePlayUIManager.Get();
+    for (const char* menu : {"ObjectivesScreen", "HUD", "Pause", "LevelComplete", "LevelFail"})
+        out << menu << (ui && ui->GetActiveMenu(menu) ? " open\n" : " closed\n");
+    out << "objective: " << (ui && ui->objectiveText ? ui->objectiveText->text : "<none>") << "\n";
+    engine::Camera* camera = engine::Camera::Main();
+    out << "camera: " << (camera ? camera->GetGameObject()->name : "<none>") << "\n";
+    if (GamePlayManager* m = GamePlayManager::Instance.Get())
+        out << "flags: " << m->gameStartFlag << m->gamePauseFlag << m->gameOverFlag << m->gameCompleteFlag
+            << " level: " << (m->currentLevel ? m->currentLevel->GetName() : "<none>")
+            << " player: " << (m->currentPlayer ? m->currentPlayer->GetName() : "<none>") << "\n";
+    for (const char* key : {"StartingCutScene", "Tutorial", "currentLevel", "Coins"})
+        out << key << " = " << engine::Prefs::GetInt(key, -7) << "\n";
+    return out.str();
+}
+
+} // namespace
+
+TEST_F(GameStartingCutSceneTest, ASkippedCutSceneLeavesTheSameStateAsAPlayedOne) {
+    // Played in full, then everything settled.
+    ASSERT_NO_FATAL_FAILURE(StartLevel(0));
+    auto* director = CutScene()->GetComponent<engine::SequenceDirector>();
+    ASSERT_TRUE(world.RunUntil([&] { return !director->IsPlaying(); }, 8.0));
+    world.RunFor(6.0);
+    const std::string played = Snapshot(world, shared);
+    ASSERT_NE(played.find("ObjectivesScreen open"), std::string::npos) << played;
+
+    // Once more from a fresh start, skipped a second in with the Skip button.
+    GamePrefs::SetBool("StartingCutScene", false);
+    ASSERT_NO_FATAL_FAILURE(StartLevel(0));
+    engine::GameObject* hub = engine::GameObject::Create("SkipHost");
+    auto* skip = hub->AddComponent<CutSceneSkip>();
+    skip->skipButton = engine::GameObject::Create("SkipButton", hub);
+    skip->skipButton->SetActive(false);
+    director = CutScene()->GetComponent<engine::SequenceDirector>();
+    world.RunFor(1.0);
+    EXPECT_TRUE(director->IsPlaying());
+    EXPECT_TRUE(skip->skipButton->ActiveSelf());
+    EXPECT_EQ(manager->currentLevel.Get(), nullptr);
+    skip->Skip();
+    // The end signal came at once: the level is set up.
+    EXPECT_FALSE(director->IsPlaying());
+    EXPECT_NE(manager->currentLevel.Get(), nullptr);
+    world.Step(1.0 / 60);
+    EXPECT_FALSE(skip->skipButton->ActiveSelf());
+    world.RunFor(6.0);
+    engine::Destroy(hub);
+    world.Step(1.0 / 60);
+    EXPECT_EQ(Snapshot(world, shared), played);
+}
+
+TEST_F(GameStartingCutSceneTest, PausingDuringTheCutScenePausesIt) {
+    ASSERT_NO_FATAL_FAILURE(StartLevel(0));
+    auto* director = CutScene()->GetComponent<engine::SequenceDirector>();
+    GamePlayUIManager* ui = shared->gamePlayUIManager.Get();
+    ASSERT_NE(ui, nullptr);
+    world.RunFor(1.0);
+    EXPECT_TRUE(ui->CanPause());
+    ui->PauseBtnClicked(); // the pause button, a controller's Start, the window going to the background
+    EXPECT_TRUE(ui->GetActiveMenu("Pause"));
+    EXPECT_TRUE(director->IsPaused());
+    EXPECT_FALSE(CutSceneSkip::Playing()); // no Skip over the pause screen
+    const float at = director->Time();
+    world.RunFor(10.0);
+    EXPECT_FLOAT_EQ(director->Time(), at);
+    EXPECT_EQ(manager->currentLevel.Get(), nullptr);
+    // The level's own flags are not touched: it has not started.
+    EXPECT_FALSE(manager->gameStartFlag || manager->gamePauseFlag);
+
+    ui->PauseScreenBtnClicked("Resume");
+    EXPECT_FALSE(ui->GetActiveMenu("Pause"));
+    EXPECT_FALSE(ui->GetActiveMenu("HUD"));
+    EXPECT_TRUE(director->IsPlaying());
+    world.RunFor(director->Duration() - at - 0.1);
+    EXPECT_EQ(manager->currentLevel.Get(), nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return !director->IsPlaying(); }, 1.0));
+    EXPECT_NE(manager->currentLevel.Get(), nullptr);
+    EXPECT_TRUE(world.RunUntil([&] { return ui->GetActiveMenu("ObjectivesScreen"); }, 3.0));
+    EXPECT_FALSE(ui->CanPause()); // nothing plays on the objectives screen
 }

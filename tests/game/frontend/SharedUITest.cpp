@@ -81,8 +81,9 @@ TEST_F(SharedUITest, EachSwitchSetsTheCornerButtonsCoinsBarAndHeading) {
         {"LevelSelection", "关卡选择", false, true, false, true},
         {"HUD", "玩游戏", false, false, true, false},
         {"GamePlayStore", "Food Store", false, false, true, false},
-        {"LevelComplete", nullptr, false, true, true, false},
-        {"LevelFail", nullptr, true, false, true, false},
+        // A finished level shows no pause button over its result screen.
+        {"LevelComplete", nullptr, false, true, false, false},
+        {"LevelFail", nullptr, true, false, false, false},
         {"Pause", nullptr, true, false, true, false},
         {"Loading", nullptr, true, false, true, false},
     };
