@@ -7,6 +7,7 @@
 #include "engine/serialize/Reflect.h"
 #include "engine/serialize/Resources.h"
 #include "engine/services/Analytics.h"
+#include "game/core/CompletedLevels.h"
 #include "game/core/Controls.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePlayUIManager.h"
@@ -232,6 +233,7 @@ void GamePlayManager::GameComplete(float delay) {
     SetGameToPlay(3);
     _completedMode = GamePrefs::CurrentMode();
     _completedLevel = GamePrefs::CurrentLevel();
+    CompletedLevels::Current().MarkCompleted(_completedMode, _completedLevel);
     SendProgression(engine::ProgressionStatus::Complete);
     StartRoutine(CompletionRoutine(delay));
 }

@@ -4,6 +4,7 @@
 #include "engine/animation/SequenceSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/serialize/Reflect.h"
 
 #include <vector>
@@ -19,8 +20,15 @@ bool CutSceneSkip::Playing() {
 }
 
 void CutSceneSkip::Update() {
-    if (skipButton && skipButton->ActiveSelf() != Playing())
-        skipButton->SetActive(!skipButton->ActiveSelf());
+    const bool playing = Playing();
+    // Escape and B skip even while the screen's fader still covers the button.
+    if (playing && engine::Input::GetButtonDown("Cancel")) {
+        engine::Input::Consume("Cancel");
+        Skip();
+        return;
+    }
+    if (skipButton && skipButton->ActiveSelf() != playing)
+        skipButton->SetActive(playing);
 }
 
 void CutSceneSkip::Skip() {

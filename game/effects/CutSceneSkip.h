@@ -13,8 +13,8 @@ namespace game {
 
 // The Skip button of the cut-scenes: shown while a skippable cut-scene plays
 // (hidden while it is paused), it ends every playing cut-scene at once, as a
-// full play would end it, so the level goes on as after a full play. The
-// button is marked to take Escape and a controller's B.
+// full play would end it, so the level goes on as after a full play. Escape
+// and a controller's B skip too, also while a fade still covers the button.
 class CutSceneSkip : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> skipButton;

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/Callbacks.h"
 #include "game/ads/RewardedAdsController.h"
+#include "game/core/CompletedLevels.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePrefs.h"
 #include "game/frontend/MenusManager.h"
@@ -104,6 +105,7 @@ void LevelSelectionScript::SetLevelsDescription() {
         if (engine::GameObject* render = Child(entry, "Render"))
             if (auto* image = render->GetComponent<engine::Image>())
                 image->SetSprite(levels[size_t(i)].levelRender);
+        ShowChild(entry, "Completed", CompletedLevels::Current().IsCompleted(chapter, i));
     }
 }
 

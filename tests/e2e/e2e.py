@@ -647,6 +647,206 @@ click CloseCP
            "Replay opened the promotion with a built-in game: %r" % ads, run)
 
 
+def case_cut_scene_skipped_and_paused(exe, data):
+    # The game-start cut-scene on a fresh install: a controller's Start pauses
+    # it under the pause screen, Start again goes on with it, and Escape skips
+    # it: the level is set up at once, its objectives come up, and it plays on.
+    script = "pad connect\n" + to_level_selection("Chapter 1") + """click-path Level 1/Render
+wait-menu SkipButton 15
+wait 0.5
+pad start
+wait-menu Pause 2
+expect-hidden SkipButton
+wait 8
+expect-hidden ObjectivesScreen
+pad start
+wait-menu SkipButton 2
+expect-hidden Pause
+key Escape
+wait-log is skipped at 1
+wait-menu ObjectivesScreen 2
+expect-hidden SkipButton
+wait 4
+click OkBtn
+wait-menu JoystickTutorial 5
+quit
+"""
+    run = play(exe, script, data, window=True)
+    expect(run.returncode == 0, "the cut-scene pauses, goes on and is skipped into the level", run)
+    log = run.stdout + run.stderr
+    expect("Pause: the level is not being played" not in log, "the pause was not refused", run)
+    saved = prefs(data)
+    expect(saved.get("StartingCutScene") == 1, "the cut-scene counts as seen: %r" % saved, run)
+    events = [(e.get("status"), e.get("name")) for e in analytics(data) if e.get("kind") == "progression"]
+    expect(events == [("Start", "Chapter 1 Level 1")], "the level started once after the skip: %r" % events, run)
+
+
+def count_near(pixels, colour, tolerance=12):
+    return sum(1 for p in pixels if all(abs(p[i] - colour[i]) <= tolerance for i in range(3)))
+
+
+PAUSE_BLUE = (0x3a, 0x6f, 0xd8)
+
+
+def screenshots(exe):
+    """Where the screen cases keep their pictures for looking at: screenshots/
+    beside the build's app folder."""
+    out = os.path.normpath(os.path.join(os.path.dirname(exe), "..", "screenshots"))
+    os.makedirs(out, exist_ok=True)
+    return out
+
+
+def photograph(exe, data, script, names):
+    """Plays a script whose steps "screenshot {name}" photograph screens into
+    screenshots/ and checks that each is a real picture; returns the folder."""
+    out = screenshots(exe)
+    for name in names:
+        script = script.replace("{%s}" % name, os.path.join(out, name + ".png"))
+    run = play(exe, script, data, window=True)
+    expect(run.returncode == 0, "every screen of %s was reached and photographed" % ", ".join(names), run)
+    for name in names:
+        every = [p for row in shot(out, name + ".png", run) for p in row]
+        expect(len(set(every)) > 100, "%s is a picture, not a few flat colours: %d colours"
+               % (name, len(set(every))), run)
+    return out, run
+
+
+def into_level(chapter, level):
+    return to_level_selection(chapter).replace("wait-menu MainMenu 15\n", "") + "click-path Level %d/Render\n" % level
+
+
+def case_menu_screens_pictured(exe, data):
+    # The splash, the menus, their prompts and the coin store; then a tall
+    # narrow window with every chapter button and the level list on screen.
+    script = "wait-menu Loading 5\nwait 0.5\nscreenshot {splash}\n" + """wait-menu MainMenu 15
+wait 1
+screenshot {main-menu}
+click SettingButton
+wait-menu Setting 3
+wait 0.5
+screenshot {settings}
+click-path Setting/Box/Back
+click ExitButton
+wait-menu Exit 3
+wait 0.5
+screenshot {exit-prompt}
+key Escape
+expect-hidden Exit
+click-path MainMenu/Play
+wait-menu ModeSelection 5
+wait 0.5
+screenshot {chapters}
+click Chapter 1
+wait-menu CharacterSelection 5
+wait 0.5
+screenshot {character-selection}
+click-path CharacterSelection/Play
+wait-menu LevelSelection 5
+wait 0.5
+screenshot {levels}
+click StoreBtn
+wait-menu CoinsStore 3
+wait 0.5
+screenshot {coins-store}
+quit
+"""
+    out, run = photograph(exe, data, script, ["splash", "main-menu", "settings", "exit-prompt", "chapters",
+                                              "character-selection", "levels", "coins-store"])
+    narrow = os.path.join(data, "narrow")
+    os.makedirs(narrow)
+    with open(os.path.join(narrow, "display.json"), "w") as f:
+        json.dump({"fullscreen": False, "width": 540, "height": 1000, "vsync": True}, f)
+    at = lambda name: os.path.join(out, name + ".png")
+    script = to_level_selection("Chapter 1").replace("click Chapter 1\n", "wait 0.5\nscreenshot %s\nclick Chapter 1\n"
+                                                     % at("chapters-narrow"))
+    script += "wait 0.5\nscreenshot %s\nquit\n" % at("levels-narrow")
+    run = play(exe, script, narrow, window=True)
+    expect(run.returncode == 0, "the menus are played in a 540x1000 window", run)
+    width, height, rows = read_png(at("chapters-narrow"))
+    expect((width, height) == (540, 1000), "the window is 540x1000: %dx%d" % (width, height), run)
+    for label, colour in (("Chapter 1", (0x4a, 0x7b, 0xd0)), ("Chapter 2", (0xd0, 0x8a, 0x4a)),
+                          ("Chapter 3", (0x8a, 0x4a, 0xd0))):
+        xs = [x for row in rows for x, p in enumerate(row) if all(abs(p[i] - colour[i]) <= 6 for i in range(3))]
+        expect(len(xs) > 3000 and min(xs) > 0 and max(xs) < width - 1,
+               "%s is wholly on screen: %d pixels from x %s to %s" % (label, len(xs), min(xs, default=None),
+                                                                    max(xs, default=None)), run)
+    print("screenshots in %s" % out)
+
+
+def case_first_level_screens_pictured(exe, data):
+    # A fresh install's first level: the game-start cut-scene with its Skip
+    # button, the objectives, play with the controls lesson, the pause screen.
+    script = to_level_selection("Chapter 1") + """click-path Level 1/Render
+wait-menu SkipButton 15
+wait 1
+screenshot {cut-scene}
+key Escape
+wait-menu ObjectivesScreen 3
+wait 4
+screenshot {objectives}
+click OkBtn
+wait-menu JoystickTutorial 5
+wait 0.5
+screenshot {play}
+key Escape
+wait-menu Pause 3
+wait 0.5
+screenshot {pause}
+quit
+"""
+    out, run = photograph(exe, data, script, ["cut-scene", "objectives", "play", "pause"])
+    skip = region(shot(out, "cut-scene.png", run), 0.83, 0.87, 0.97, 0.95)
+    expect(sum(1 for p in skip if min(p) > 235) > 100, "the Skip button's label shows", run)
+    corner = region(shot(out, "play.png", run), 0.93, 0.13, 0.985, 0.23)
+    expect(count_near(corner, PAUSE_BLUE) > 0.5 * len(corner), "play shows the pause button", run)
+
+
+def no_pause_button(out, name, run):
+    corner = region(shot(out, name + ".png", run), 0.93, 0.13, 0.985, 0.23)
+    expect(count_near(corner, PAUSE_BLUE) < 0.05 * len(corner), "no pause button over %s" % name, run)
+
+
+def case_complete_screens_pictured(exe, data):
+    # A level's food store, its level-complete screen (no pause button over
+    # it) and the promotion that its Home button opens.
+    script = "wait-menu MainMenu 15\n" + into_level("Chapter 2", 3) + """wait-menu ObjectivesScreen 30
+wait 4
+click OkBtn
+wait-menu HUD 5
+walk-to CounterSpot 30
+action
+wait-menu GamePlayStore 3
+wait 0.5
+screenshot {food-store}
+click Sandwich
+click Apple
+wait 1
+click Milk
+wait-menu LevelComplete 10
+wait 2
+screenshot {level-complete}
+click-path LevelComplete/Home
+wait-menu InterstitialCP 5
+wait 1
+screenshot {promotion}
+quit
+"""
+    out, run = photograph(exe, data, script, ["food-store", "level-complete", "promotion"])
+    no_pause_button(out, "level-complete", run)
+
+
+def case_fail_screen_pictured(exe, data):
+    # A level given up: its fail screen, with no pause button over it.
+    script = to_level_selection("Chapter 1") + "click-path Level 2/Render\n" + INTO_PLAY + """click Give up
+wait-menu LevelFail 5
+wait 1
+screenshot {level-fail}
+quit
+"""
+    out, run = photograph(exe, data, script, ["level-fail"])
+    no_pause_button(out, "level-fail", run)
+
+
 def play_level_script(path, exe, data):
     """A script of app/autoplay/levels/ played as it stands in a fresh data
     folder. Its own comment lines say what must hold afterwards:

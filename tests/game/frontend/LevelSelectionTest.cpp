@@ -1,6 +1,7 @@
 #include "MenuFixture.h"
 
 #include "engine/core/Log.h"
+#include "engine/services/Device.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -9,10 +10,14 @@
 #include "game/ads/AdmobManager.h"
 #include "game/ads/Callbacks.h"
 #include "game/ads/RewardedAdsController.h"
+#include "game/core/CompletedLevels.h"
 #include "game/core/GamePrefs.h"
 #include "game/frontend/LevelSelectionScript.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 using namespace game;
 using Names = std::vector<std::string>;
@@ -54,6 +59,7 @@ protected:
             engine::RectTransform::Require(*render);
             render->AddComponent<engine::Image>();
             render->AddComponent<engine::Button>();
+            engine::GameObject::Create("Completed", entry)->SetActive(false);
             engine::GameObject* lock = engine::GameObject::Create("Lock", entry);
             engine::GameObject::Create("Ad", lock);
             engine::GameObject* description = engine::GameObject::Create("LevelDescription", entry);
@@ -203,3 +209,46 @@ TEST_F(LevelSelectionTest, ABrokenCatalogueIsLoggedAndNothingLoads) {
 }
 
 } // namespace
+
+TEST_F(LevelSelectionTest, CompletedLevelsShowTheirMarkAndTheRecordSurvivesARestart) {
+    const std::filesystem::path before = engine::Device::DataFolder();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "schoolday-completed-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::Device::SetDataFolder(folder);
+    engine::LogCapture log;
+    {
+        CompletedLevels done; // a fresh data folder: nothing completed
+        done.MarkCompleted(0, 1);
+        done.MarkCompleted(2, 0);
+        done.MarkCompleted(0, 1);   // once is enough
+        done.MarkCompleted(0, 100); // no such level: refused
+        EXPECT_TRUE(log.ContainsError("CompletedLevels: no chapter 0 level 100 to mark"));
+    }
+    std::ifstream saved(folder / CompletedLevels::kFileName);
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_EQ(text.str(), "0 1\n2 0\n");
+    // A damaged line is reported and left out; the rest is kept.
+    std::ofstream(folder / CompletedLevels::kFileName, std::ios::app) << "1 x\n-3 2\n1 4 5\n1 7\n";
+
+    // The level list of this run reads the record when it is first shown.
+    const auto marks = [&] {
+        std::string out;
+        for (int i = 0; i < 10; ++i)
+            out += Entry(i)->Find("Completed")->ActiveSelf() ? 'C' : '.';
+        return out;
+    };
+    Open(0);
+    EXPECT_EQ(marks(), ".C........");
+    Open(1);
+    EXPECT_EQ(marks(), ".......C..");
+    Open(2);
+    EXPECT_EQ(marks(), "C.........");
+    for (int line : {3, 4, 5})
+        EXPECT_TRUE(log.ContainsError("completed.txt line " + std::to_string(line) +
+                                      " is not a chapter and a level; left out"))
+            << line;
+    engine::Device::SetDataFolder(before);
+    std::filesystem::remove_all(folder);
+}
