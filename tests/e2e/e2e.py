@@ -808,7 +808,8 @@ def no_pause_button(out, name, run):
 
 def case_complete_screens_pictured(exe, data):
     # A level's food store, its level-complete screen (no pause button over
-    # it) and the promotion that its Home button opens.
+    # it) and the promotion that its Home button opens (which holds game time,
+    # so no wait follows it).
     script = "wait-menu MainMenu 15\n" + into_level("Chapter 2", 3) + """wait-menu ObjectivesScreen 30
 wait 4
 click OkBtn
@@ -827,7 +828,6 @@ wait 2
 screenshot {level-complete}
 click-path LevelComplete/Home
 wait-menu InterstitialCP 5
-wait 1
 screenshot {promotion}
 quit
 """
