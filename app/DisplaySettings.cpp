@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/serialize/JsonDocument.h"
 #include "engine/serialize/LoadContext.h"
+#include "engine/serialize/SavedFile.h"
 
 #include <algorithm>
 #include <fstream>
@@ -45,21 +46,10 @@ DisplaySettings DisplaySettings::Load(const std::filesystem::path& dataDir) {
 }
 
 bool DisplaySettings::Save(const std::filesystem::path& dataDir) const {
-    const std::filesystem::path file = dataDir / kFileName,
-                                next = dataDir / (std::string(kFileName) + ".new");
     nlohmann::json j{{"fullscreen", fullscreen}, {"width", width}, {"height", height}, {"vsync", vsync}};
-    {
-        std::ofstream out(next, std::ios::trunc);
-        out << j.dump(2) << '\n';
-        if (!out.flush()) {
-            engine::Log::Error("schoolday: cannot write {}", next.string());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(next, file, ec);
-    if (ec) {
-        engine::Log::Error("schoolday: cannot save {}: {}", file.string(), ec.message());
+    std::string error;
+    if (!engine::SavedFile::Replace(dataDir / kFileName, j.dump(2) + "\n", error)) {
+        engine::Log::Error("schoolday: {}", error);
         return false;
     }
     return true;

@@ -108,6 +108,19 @@ MeshData MakeCylinder(int segments) {
     return m;
 }
 
+MeshData MakeArrow(int segments) {
+    // The head's cone from its tip up to its rim, its flat top around the
+    // shaft, then the shaft and its top.
+    constexpr float kTip = -0.5f, kNeck = 0.0f, kTop = 0.5f, kHead = 0.5f, kShaft = 0.2f;
+    const glm::vec2 side = glm::normalize(glm::vec2(kNeck - kTip, -kHead)), up{0, 1}, out{1, 0};
+    MeshData m;
+    AddRevolved(m, {{0.0f, kTip, side}, {kHead, kNeck, side}}, segments);
+    AddRevolved(m, {{kHead, kNeck, up}, {kShaft, kNeck, up}}, segments);
+    AddRevolved(m, {{kShaft, kNeck, out}, {kShaft, kTop, out}}, segments);
+    AddRevolved(m, {{kShaft, kTop, up}, {0.0f, kTop, up}}, segments);
+    return m;
+}
+
 MeshData Build(PrimitiveType type, int detail) {
     const int segments = SegmentsAt(detail);
     MeshData m;
@@ -130,6 +143,9 @@ MeshData Build(PrimitiveType type, int detail) {
         break;
     case PrimitiveType::Quad:
         AddFace(m, {0, 0, 0}, {0, 0, -1}, {0, 1, 0}, {1, 1}, 1);
+        break;
+    case PrimitiveType::Arrow:
+        m = MakeArrow(segments);
         break;
     }
     m.ComputeSmoothNormals();

@@ -23,7 +23,8 @@ void RegisterRenderTypes() {
                                         {"Capsule", PrimitiveType::Capsule},
                                         {"Cylinder", PrimitiveType::Cylinder},
                                         {"Plane", PrimitiveType::Plane},
-                                        {"Quad", PrimitiveType::Quad}});
+                                        {"Quad", PrimitiveType::Quad},
+                                        {"Arrow", PrimitiveType::Arrow}});
     RegisterComponent<MeshRenderer, Behaviour>("MeshRenderer");
     RegisterComponent<Camera, Behaviour>("Camera");
     RegisterComponent<CameraFeed, Behaviour>("CameraFeed");

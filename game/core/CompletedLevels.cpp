@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/serialize/SavedFile.h"
 #include "engine/services/Device.h"
 
 #include <fstream>
@@ -66,22 +67,12 @@ void CompletedLevels::MarkCompleted(int mode, int level) {
 bool CompletedLevels::Save() const {
     if (_file.empty())
         return true;
-    // Written whole beside the old file, which it then replaces.
-    std::filesystem::path next = _file;
-    next += ".new";
-    {
-        std::ofstream out(next, std::ios::trunc);
-        for (const auto& [mode, level] : _done)
-            out << mode << ' ' << level << '\n';
-        if (!out.flush()) {
-            engine::Log::Error("CompletedLevels: cannot write {}", next.string());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(next, _file, ec);
-    if (ec) {
-        engine::Log::Error("CompletedLevels: cannot save {}: {}", _file.string(), ec.message());
+    std::ostringstream text;
+    for (const auto& [mode, level] : _done)
+        text << mode << ' ' << level << '\n';
+    std::string error;
+    if (!engine::SavedFile::Replace(_file, text.str(), error)) {
+        engine::Log::Error("CompletedLevels: {}", error);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "engine/mesh/Primitives.h"
 
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 #include <string>
@@ -22,6 +23,8 @@ const Shape kShapes[] = {
     {PrimitiveType::Cylinder, "cylinder", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
     {PrimitiveType::Plane, "plane", {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}, false},
     {PrimitiveType::Quad, "quad", {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, false},
+    // Not round about its centre: the head's flat top faces up at the middle's height.
+    {PrimitiveType::Arrow, "arrow", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, false},
 };
 
 } // namespace
@@ -69,8 +72,11 @@ TEST(PrimitivesTest, EveryShapeHasItsSizeAndOutwardWindingAndNormalsAtEveryLevel
             }
             // Closed shapes are watertight enough to have their true surface area.
             const double pi = 3.14159265358979;
-            const double expected[] = {6.0,   pi, pi + 2 * pi * 0.5, 2 * pi * 0.5 * 2 + 2 * pi * 0.25,
-                                       100.0, 1.0};
+            // The arrow: the head's cone and its top around the shaft, the shaft's side and top.
+            const double arrow =
+                pi * 0.5 * std::sqrt(0.5) + pi * (0.25 - 0.04) + 2 * pi * 0.2 * 0.5 + pi * 0.04;
+            const double expected[] = {6.0, pi,   pi + 2 * pi * 0.5, 2 * pi * 0.5 * 2 + 2 * pi * 0.25, 100.0,
+                                       1.0, arrow};
             // Coarser round shapes cut inside their curves, never out.
             const double below = detail == 0 ? 0.02 : 0.15;
             EXPECT_LE(area, expected[int(s.type)] * 1.02) << s.name;
