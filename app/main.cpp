@@ -24,6 +24,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,6 +76,20 @@ game::GamePlayUIManager* LevelScreens() {
 void PauseLevel() {
     if (game::GamePlayUIManager* ui = LevelScreens(); ui && ui->CanPause())
         ui->PauseBtnClicked();
+}
+
+// A stop asked by the system (SIGTERM, or Ctrl+C in a terminal) quits at
+// once, where a closed window asks first. SDL would report both alike.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+void HandleStopSignals() {
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
 }
 
 // Closing the window during a level first asks, on the exit prompt over the
@@ -177,6 +192,10 @@ bool RunGame(Options& o) {
             last = now;
             elapsed = std::chrono::duration<double>(now - start).count();
         }
+        if (g_stopSignal != 0) {
+            engine::Log::Info("schoolday: stopped by signal {}", int(g_stopSignal));
+            break;
+        }
         if (engine::Input::QuitRequested() && AskBeforeQuitting())
             engine::Input::DropQuitRequest();
         if ((seconds > 0.0 && elapsed >= seconds) || engine::Device::QuitRequested() ||
@@ -273,6 +292,7 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
 
+    HandleStopSignals();
     game::RegisterGameTypes();
     engine::Log::Info("schoolday: content from {}", contentDir);
     engine::Resources::SetContentRoot(contentDir);

@@ -68,11 +68,12 @@ void WalCheckpointer::Committed(sqlite3* db, int pages) {
 void WalCheckpointer::Run() {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(_file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // Marked before it is logged: whoever reads the log line may rely on it.
     if (rc != SQLITE_OK) {
+        _unavailable = true;
         Log::Error("storage: cannot open {} for copying its log ({}); writes copy it themselves", _file,
                    sqlite3_errstr(rc));
         sqlite3_close(db);
-        _unavailable = true;
         return;
     }
     // The writer's connection owns the file's settings; this one only copies.
@@ -81,10 +82,10 @@ void WalCheckpointer::Run() {
     sqlite3_wal_autocheckpoint(db, 0);
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
+        _unavailable = true;
         Log::Error("storage: cannot read {} for copying its log ({}); writes copy it themselves", _file,
                    sqlite3_errmsg(db));
         sqlite3_close(db);
-        _unavailable = true;
         return;
     }
     bool reported = false;
@@ -99,10 +100,10 @@ void WalCheckpointer::Run() {
         int logged = 0;
         rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, nullptr);
         if (rc == SQLITE_OK && logged < 0) {
+            _unavailable = true;
             Log::Error(
                 "storage: {} is not in write-ahead mode for copying its log; writes copy it themselves",
                 _file);
-            _unavailable = true;
             break;
         }
         if (rc == SQLITE_OK) {

@@ -206,6 +206,35 @@ def case_second_copy_on_one_data_folder_is_refused(exe, data):
     expect(run.returncode == 0, "the game starts after a killed copy", run)
 
 
+def case_stopped_by_the_system_during_a_level(exe, data):
+    """SIGTERM during a level quits at once and cleanly: a closed window asks
+    first, a stop from the system (a shutdown, a service manager) does not."""
+    script = to_level_selection("Chapter 1") + "click-path Level 2/Render\n" + INTO_PLAY + "wait 3600\nquit\n"
+    path = os.path.join(data, "autoplay.txt")
+    with open(path, "w") as f:
+        f.write(script)
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="offscreen")
+    game = subprocess.Popen([exe, "--fixed-dt", "0.0166667", "--data-dir", data, "--autoplay", path],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
+    seen = []
+    for line in game.stdout:
+        seen.append(line)
+        if "ObjectivesScreen/OkBtn" in line:
+            break
+    time.sleep(1.0)
+    game.send_signal(signal.SIGTERM)
+    try:
+        rest, _ = game.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        game.kill()
+        rest, _ = game.communicate()
+    run = subprocess.CompletedProcess(game.args, game.returncode, "".join(seen) + rest, "")
+    expect(any("ObjectivesScreen/OkBtn" in line for line in seen), "the level was reached", run)
+    expect(game.returncode == 0 and "stopped by signal" in rest,
+           "SIGTERM quits the level at once, without the exit prompt", run)
+    expect(prefs(data).get("currentLevel") == 1, "what was saved is kept: %r" % prefs(data), run)
+
+
 def case_killed_while_playing_the_first_level(exe, data):
     """The first level played while the game is killed (SIGKILL) at 20 seeded
     moments, each time relaunched on the same data folder. After every
