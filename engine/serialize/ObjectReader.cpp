@@ -5,6 +5,7 @@
 #include "engine/serialize/Resources.h"
 
 #include <array>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -146,9 +147,9 @@ void ObjectReader::ReadCommon(GameObject& go, const Keys& keys, LoadContext& ctx
         go.SetTag(tag);
     }
     field(Keys::Layer, go.layer);
-    if (go.layer < 0 || go.layer > 31) {
+    if (!GameObject::IsLayer(go.layer)) {
         LoadContext::Scope s(ctx, "layer");
-        ctx.Fail("layers are 0 to 31");
+        ctx.Fail(fmt::format("layers are 0 to {}", GameObject::LayerCount - 1));
     }
     if (keys[Keys::Active]) {
         bool active = true;

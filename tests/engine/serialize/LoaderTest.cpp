@@ -173,6 +173,7 @@ TEST_F(LoaderTest, ErrorsNameTheFileAndPlaceAndLoadNothing) {
          "objects[0].components[0].other: unresolved reference 'A/Missing'"},
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "colour": 1}]}]})",
          "objects[0].children[0]: unknown object key 'colour'"},
+        {R"({"objects": [{"name": "A", "layer": 32}]})", "objects[0].layer: layers are 0 to 31"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "kind": "Chair"}]}]})",
          "unknown enumeration value 'Chair'"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "kind": 7}]}]})",
