@@ -47,13 +47,17 @@ protected:
             ASSERT_EQ(sqlite3_exec(db, "INSERT INTO rows VALUES(1)", nullptr, nullptr, nullptr), SQLITE_OK);
     }
 
-    // Rows in the main file alone, without what its log holds.
+    // Rows in the main file alone, without what its log holds: a fresh copy
+    // each time, read as immutable, so no log or index file of its own is
+    // made or found.
     int RowsWithoutTheLog() {
-        const fs::path copy = scratch.Path() / "alone.sqlite3";
+        const fs::path copy = scratch.Path() / ("alone" + std::to_string(++copies) + ".sqlite3");
         fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
         sqlite3* alone = nullptr;
         int rows = -1;
-        if (sqlite3_open(copy.c_str(), &alone) == SQLITE_OK) {
+        const std::string uri = "file:" + copy.string() + "?immutable=1";
+        if (sqlite3_open_v2(uri.c_str(), &alone, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+            SQLITE_OK) {
             sqlite3_stmt* count = nullptr;
             if (sqlite3_prepare_v2(alone, "SELECT count(*) FROM rows", -1, &count, nullptr) == SQLITE_OK &&
                 sqlite3_step(count) == SQLITE_ROW)
@@ -67,6 +71,7 @@ protected:
     ScratchFolder scratch{"wal-checkpointer"};
     std::string file;
     sqlite3* db = nullptr;
+    int copies = 0;
 };
 
 TEST_F(WalCheckpointerTest, ALongLogIsCopiedBackOnItsOwnThreadAndNotByTheWrites) {
