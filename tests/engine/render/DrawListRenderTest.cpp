@@ -12,8 +12,6 @@ using namespace engine;
 
 namespace {
 
-const Rgb kBlue{0, 0, 255};
-
 class DrawListRenderTest : public RenderTest {
 protected:
     // The same frame drawn with culling and without it.
