@@ -84,6 +84,7 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
         return std::nullopt;
     }
     Autoplay play;
+    size_t open = kNoBlock; // the repeat-until whose end is still to come
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (size_t hash = line.find('#'); hash != std::string::npos)
@@ -124,6 +125,8 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
             {"expect-hidden", Verb::ExpectHidden},
             {"window", Verb::Window},
             {"screenshot", Verb::Screenshot},
+            {"repeat-until", Verb::RepeatUntil},
+            {"end", Verb::End},
             {"quit", Verb::Quit},
         };
         auto known = std::find_if(std::begin(kVerbs), std::end(kVerbs),
@@ -138,7 +141,8 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
             break;
         case Verb::WaitMenu:
         case Verb::WaitLog:
-        case Verb::WalkTo: {
+        case Verb::WalkTo:
+        case Verb::RepeatUntil: {
             // The timeout is the last word; the name or text is everything before it.
             size_t cut = step.text.find_last_of(" \t");
             if (cut == std::string::npos || !ParseSeconds(step.text.substr(cut + 1), step.timeout))
@@ -207,8 +211,28 @@ std::optional<Autoplay> Autoplay::Load(const std::filesystem::path& file, std::s
         case Verb::Action:
         case Verb::Quit:
             break;
+        case Verb::End:
+            if (!step.args.empty())
+                return bad("end takes no argument");
+            break;
+        }
+        if (step.kind == Verb::RepeatUntil) {
+            if (open != kNoBlock)
+                return bad("repeat-until inside the block of line " + std::to_string(play._steps[open].line));
+            open = play._steps.size();
+        } else if (step.kind == Verb::End) {
+            if (open == kNoBlock)
+                return bad("end without a repeat-until");
+            step.pair = open;
+            play._steps[open].pair = play._steps.size();
+            open = kNoBlock;
         }
         play._steps.push_back(std::move(step));
+    }
+    if (open != kNoBlock) {
+        error =
+            file.string() + ":" + std::to_string(play._steps[open].line) + ": repeat-until without an end";
+        return std::nullopt;
     }
     return play;
 }
@@ -225,10 +249,20 @@ Autoplay::Status Autoplay::Tick(engine::World& world) {
         _actionHeld = false;
     }
     while (_next < _steps.size()) {
+        if (_block != kNoBlock && LeaveBlock(world))
+            continue;
         Step& step = _steps[_next];
         if (!_failure.empty())
             return Status::Failed;
         bool done = Run(step, world);
+        if (!_failure.empty() && _block != kNoBlock && step.kind != Verb::End) {
+            // The round is over; its end waits for the block's object.
+            _roundFailure = std::move(_failure);
+            _failure.clear();
+            _next = _steps[_block].pair;
+            _started = false;
+            continue;
+        }
         if (!_failure.empty())
             return Status::Failed;
         if (!done)
@@ -367,9 +401,66 @@ bool Autoplay::Run(Step& step, engine::World& world) {
         engine::Log::Info("autoplay: screenshot {}", step.text);
         return true;
     }
+    case Verb::RepeatUntil:
+        _block = _next;
+        _blockUntil = time.realtime + step.timeout;
+        _roundFailure.clear();
+        return true;
+    case Verb::End:
+        return EndOfRound(step, world);
     case Verb::Quit:
         return true;
     }
+    return true;
+}
+
+bool Autoplay::LeaveBlock(engine::World& world) {
+    if (!AnyShown(world, _steps[_block].text))
+        return false;
+    if (_started)
+        Release(_steps[_next]);
+    _next = _steps[_block].pair + 1;
+    _block = kNoBlock;
+    _started = false;
+    return true;
+}
+
+void Autoplay::Release(const Step& step) {
+    switch (step.kind) {
+    case Verb::Axis:
+        engine::Input::SetAxis(step.text, 0.0f);
+        break;
+    case Verb::WalkTo:
+        engine::Input::SetAxis("Horizontal", 0.0f);
+        engine::Input::SetAxis("Vertical", 0.0f);
+        break;
+    case Verb::PadStick:
+        if (_pad) {
+            const bool left = step.args[0] == "left";
+            SDL_JoystickSetVirtualAxis(_pad, left ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX,
+                                       0);
+            SDL_JoystickSetVirtualAxis(_pad, left ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY,
+                                       0);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool Autoplay::EndOfRound(const Step& end, engine::World& world) {
+    const Step& block = _steps[end.pair];
+    const bool late = world.GetTime().realtime >= _blockUntil;
+    if (!_roundFailure.empty()) {
+        // A line failed: only the block's object showing up can save the script.
+        if (late)
+            _failure =
+                _roundFailure + " (and " + block.text + " not seen within " + block.args.back() + " s)";
+        return false;
+    }
+    if (late)
+        return Fail(block, "not seen within " + block.args.back() + " s");
+    _next = end.pair; // Tick steps on to the block's first line
     return true;
 }
 
@@ -454,10 +545,7 @@ bool Autoplay::WalkTo(Step& step, engine::World& world, bool first) {
     const engine::TimeState& time = world.GetTime();
     if (first)
         _until = time.realtime + step.timeout;
-    auto release = [] {
-        engine::Input::SetAxis("Horizontal", 0.0f);
-        engine::Input::SetAxis("Vertical", 0.0f);
-    };
+    auto release = [&] { Release(step); };
     engine::GameObject* target = AnyShown(world, step.text);
     engine::ThirdPersonController* player = nullptr;
     for (engine::GameObject* root : world.ActiveScene().RootObjects())
@@ -575,8 +663,7 @@ bool Autoplay::PadStick(Step& step, bool first, double now) {
     }
     if (now + 1e-6 < _until)
         return false;
-    SDL_JoystickSetVirtualAxis(_pad, left ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX, 0);
-    SDL_JoystickSetVirtualAxis(_pad, left ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY, 0);
+    Release(step);
     return true;
 }
 

@@ -54,6 +54,13 @@ namespace app {
 //   expect-hidden NAME           no object of that name is shown
 //   window focus-lost|focus-gained|minimized|restored|close   what the window manager says
 //   screenshot PATH
+//   repeat-until NAME TIMEOUT    plays the lines up to its "end" again and again
+//   ...                          until an object of that name is shown (looked
+//   end                          for before each line and while one waits), as
+//                                a player keeps fighting until the match is won;
+//                                a line that fails inside stops the round, and
+//                                the block then waits for NAME for the rest of
+//                                its TIMEOUT. Blocks do not nest.
 //   quit
 // Timeouts count real seconds, so they run out while the game is paused.
 class Autoplay {
@@ -88,6 +95,8 @@ private:
         ExpectHidden,
         Window,
         Screenshot,
+        RepeatUntil,
+        End,
         Quit,
     };
     struct Step {
@@ -99,6 +108,7 @@ private:
         double number = 0.0;  // seconds, the axis value, a stick's x, or the low end of a range
         double high = 0.0;    // the high end of a range, or a stick's y
         double timeout = 0.0; // seconds
+        size_t pair = 0;      // repeat-until: its end; end: its repeat-until
     };
 
     bool Fail(const Step& step, const std::string& why);
@@ -111,10 +121,19 @@ private:
     bool PadStick(Step& step, bool first, double now);
     bool WindowEvent(Step& step);
     bool Slide(Step& step, engine::World& world, bool first);
+    // Inside a repeat-until block: true once the block is left for good.
+    bool LeaveBlock(engine::World& world);
+    // Lets go of what a step that is cut short holds (an axis, the stick).
+    void Release(const Step& step);
+    bool EndOfRound(const Step& end, engine::World& world);
 
     std::vector<Step> _steps;
     size_t _next = 0;
-    bool _started = false; // the current step has begun
+    static constexpr size_t kNoBlock = size_t(-1);
+    size_t _block = kNoBlock; // the repeat-until being played
+    double _blockUntil = 0.0;
+    std::string _roundFailure; // of the line that stopped the current round
+    bool _started = false;     // the current step has begun
     double _until = 0.0;
     double _since = 0.0;
     engine::Ref<engine::Slider> _slider; // the one a slide step drags

@@ -47,6 +47,12 @@ TEST_F(AutoplayTest, ABadLineIsRefusedWithItsNumber) {
         {"# comment\nwait-log\n", "script.txt:2: wait-log TEXT TIMEOUT (0 to 3600 s)"},
         {"pad-stick left 2 0 1\n", "script.txt:1: pad-stick left|right X Y SECONDS (-1 to 1, 0 to 3600 s)"},
         {"wait inf\n", "script.txt:1: wait SECONDS (0 to 3600)"},
+        {"repeat-until Won\nend\n", "script.txt:1: repeat-until NAME TIMEOUT (0 to 3600 s)"},
+        {"repeat-until Won 9\nrepeat-until Lost 9\nend\nend\n",
+         "script.txt:2: repeat-until inside the block of line 1"},
+        {"wait 1\nend\n", "script.txt:2: end without a repeat-until"},
+        {"repeat-until Won 9\nwait 1\nend now\n", "script.txt:3: end takes no argument"},
+        {"wait 1\nrepeat-until Won 9\nwait 1\n", "script.txt:2: repeat-until without an end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -69,6 +75,45 @@ TEST_F(AutoplayTest, WalkToTimesOutInRealSecondsWhileTheGameIsPaused) {
     EXPECT_EQ(Play(*play, 0.1, 100), 20);
     EXPECT_EQ(play->Failure(), "autoplay: line 1: walk-to Far: not reached within 2 s");
     EXPECT_EQ(world.GetTime().time, 0.0);
+}
+
+// A block is played round after round until its object shows; it is left at
+// once, also in the middle of a waiting line. A line that fails inside ends the
+// round, and the script fails only if the object does not come in time.
+TEST_F(AutoplayTest, ARepeatedBlockRunsUntilItsObjectShows) {
+    struct Case {
+        const char* name;
+        const char* round; // the block's lines
+        int showAt;        // the frame "Won" shows; -1: never
+        int frames;        // until the script ends
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"left while a line waits", "wait 0.25\nwait 10\n", 12, 12, ""},
+        {"a failed line waits for the object", "wait 0.25\nclick Missing\n", 30, 30, ""},
+        {"a failed line and no object", "click Missing\n", -1, 32,
+         "autoplay: line 2: click Missing: no such button is shown and interactable (and Won not seen "
+         "within 4 s)"},
+        {"rounds until the timeout", "wait 0.5\n", -1, 32,
+         "autoplay: line 1: repeat-until Won: not seen within 4 s"},
+    };
+    engine::GameObject* won = engine::GameObject::Create("Won");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        won->SetActive(false);
+        auto play = Load(std::string("repeat-until Won 4\n") + c.round + "end\nquit\n");
+        ASSERT_TRUE(play) << error;
+        int frame = 0;
+        for (; frame < 100; ++frame) {
+            if (frame == c.showAt)
+                won->SetActive(true);
+            if (play->Tick(world) != Autoplay::Status::Running)
+                break;
+            world.Step(0.125);
+        }
+        EXPECT_EQ(frame, c.frames);
+        EXPECT_EQ(play->Failure(), c.failure);
+    }
 }
 
 } // namespace
