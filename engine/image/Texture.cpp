@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <stb_image.h>
@@ -78,6 +79,27 @@ uint32_t Texture::At(int x, int y) const {
         return 0;
     const uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+Texture Texture::HalfSize() const {
+    const int w = std::max(_width / 2, 1), h = std::max(_height / 2, 1);
+    std::vector<uint8_t> half(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        const size_t y0 = size_t(std::min(2 * y, _height - 1)), y1 = size_t(std::min(2 * y + 1, _height - 1));
+        for (int x = 0; x < w; ++x) {
+            const size_t x0 = size_t(std::min(2 * x, _width - 1)),
+                         x1 = size_t(std::min(2 * x + 1, _width - 1));
+            const size_t row = size_t(_width);
+            const uint8_t* a = &_pixels[(y0 * row + x0) * 4];
+            const uint8_t* b = &_pixels[(y0 * row + x1) * 4];
+            const uint8_t* c = &_pixels[(y1 * row + x0) * 4];
+            const uint8_t* d = &_pixels[(y1 * row + x1) * 4];
+            uint8_t* to = &half[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            for (int i = 0; i < 4; ++i)
+                to[i] = uint8_t((a[i] + b[i] + c[i] + d[i] + 2) / 4);
+        }
+    }
+    return Texture(w, h, std::move(half));
 }
 
 bool Texture::WritePng(const std::string& path) const {

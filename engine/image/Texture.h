@@ -27,6 +27,10 @@ public:
     const std::vector<uint8_t>& Pixels() const { return _pixels; }
     // The pixel at x, y (top-left origin) as 0xRRGGBBAA; 0 outside.
     uint32_t At(int x, int y) const;
+    // The next mipmap level: half the size (rounded down, at least 1), each
+    // pixel the mean of the two by two it covers (an odd last row or column
+    // is counted with its neighbour).
+    Texture HalfSize() const;
 
     // Writes a PNG; false with a logged error on failure.
     bool WritePng(const std::string& path) const;

@@ -78,7 +78,7 @@ bool Renderer::Attach(Window& window) {
         Log::Error("Renderer: this world already draws into another window");
         return false;
     }
-    if (!_scene->Build() || !_ui->Build()) {
+    if (!_scene->Build() || !_ui->Build() || !_target->Build()) {
         Log::Error("Renderer: the shaders do not build; nothing will be drawn");
         return false;
     }
@@ -116,7 +116,9 @@ void Renderer::DrawFrame() {
         // smaller picture nor samples, or when no framebuffer can be made for them.
         const float scale = std::clamp(quality.renderScale, 0.1f, 1.0f);
         const glm::ivec2 inner = glm::max(glm::ivec2(glm::round(glm::vec2(size) * scale)), glm::ivec2(1));
-        const bool aside = (inner != size || quality.samples > 1) && _target->Begin(inner, quality.samples);
+        // Without a camera there is only the clear, made in the window itself.
+        const bool aside =
+            camera && (inner != size || quality.samples > 1) && _target->Begin(inner, quality.samples);
         _scene->Draw(scene, camera, *_textures, aside ? inner : size,
                      aside ? float(inner.y) / float(size.y) : 1.0f);
         if (aside)

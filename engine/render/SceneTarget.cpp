@@ -7,28 +7,75 @@
 #include <epoxy/gl.h>
 
 namespace engine {
+namespace {
+
+// One triangle over the whole window; the picture's texels map onto it as a
+// blit would map them.
+const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() { fragColor = texture(uPicture, vUv); }
+)";
+
+// A unit no other pass binds a texture or sampler to.
+constexpr int kStretchUnit = 2;
+
+} // namespace
 
 SceneTarget::~SceneTarget() {
     if (!Window::HasCurrentContext())
         return;
     Free(_draw);
     Free(_resolve);
+    if (_vao)
+        glDeleteVertexArrays(1, &_vao);
+}
+
+bool SceneTarget::Build() {
+    if (!_stretch.Build("scene stretch", kStretchVertex, kStretchFragment))
+        return false;
+    _pictureU = _stretch.Uniform("uPicture");
+    if (!_vao)
+        glGenVertexArrays(1, &_vao);
+    return true;
 }
 
 void SceneTarget::Free(Buffers& b) {
     if (b.framebuffer)
         glDeleteFramebuffers(1, &b.framebuffer);
     if (b.color)
-        glDeleteRenderbuffers(1, &b.color);
+        (b.texture ? glDeleteTextures : glDeleteRenderbuffers)(1, &b.color);
     if (b.depth)
         glDeleteRenderbuffers(1, &b.depth);
     b = {};
 }
 
 bool SceneTarget::MakeBuffers(Buffers& b, glm::ivec2 size, int samples, bool depth) {
-    glGenRenderbuffers(1, &b.color);
-    glBindRenderbuffer(GL_RENDERBUFFER, b.color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, size.x, size.y);
+    b.texture = samples <= 1;
+    if (b.texture) {
+        glGenTextures(1, &b.color);
+        glBindTexture(GL_TEXTURE_2D, b.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    } else {
+        glGenRenderbuffers(1, &b.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, b.color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    }
     if (depth) {
         glGenRenderbuffers(1, &b.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, b.depth);
@@ -37,7 +84,10 @@ bool SceneTarget::MakeBuffers(Buffers& b, glm::ivec2 size, int samples, bool dep
     }
     glGenFramebuffers(1, &b.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, b.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.color);
+    if (b.texture)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b.color, 0);
+    else
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.color);
     if (depth)
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, b.depth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -91,19 +141,32 @@ bool SceneTarget::Begin(glm::ivec2 size, int samples) {
 
 void SceneTarget::End(glm::ivec2 windowSize) {
     glDisable(GL_SCISSOR_TEST);
-    unsigned from = _draw.framebuffer;
+    unsigned picture = _draw.color;
     if (_samples > 1) {
         // Samples resolve only between pictures of one size (and, on GLES, of one format).
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _draw.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolve.framebuffer);
         glBlitFramebuffer(0, 0, _size.x, _size.y, 0, 0, _size.x, _size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        from = _resolve.framebuffer;
+        picture = _resolve.color;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, _size.x, _size.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
-                      _size == windowSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowSize.x, windowSize.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    _stretch.Use();
+    glUniform1i(_pictureU, kStretchUnit);
+    glActiveTexture(GL_TEXTURE0 + kStretchUnit);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    // Pixel for pixel when nothing is stretched.
+    const GLint filter = _size == windowSize ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindVertexArray(_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 } // namespace engine

@@ -24,6 +24,21 @@ unsigned MakeTexture(int width, int height, const void* rgba) {
     return id;
 }
 
+// Every smaller level of the bound texture, halved on the CPU: the
+// software rasteriser would compile a shader of its own for
+// glGenerateMipmap, which costs more than the halving (and is not cached).
+void UploadMipmaps(const Texture& picture) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const Texture* level = &picture;
+    Texture half(0, 0, {});
+    for (int i = 1; level->Width() > 1 || level->Height() > 1; ++i) {
+        half = level->HalfSize();
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, half.Width(), half.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     half.Pixels().data());
+        level = &half;
+    }
+}
+
 } // namespace
 
 TextureCache::~TextureCache() {
@@ -98,7 +113,7 @@ unsigned TextureCache::Bind(const std::shared_ptr<Texture>& picture, bool tiled)
     }
     glBindTexture(GL_TEXTURE_2D, upload.id);
     if (tiled && !upload.mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        UploadMipmaps(*picture);
         upload.mipmaps = true;
     }
     UseTiling(tiled);
