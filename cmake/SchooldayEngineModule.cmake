@@ -7,7 +7,8 @@
 #
 # A module's include root holds only engine/<name>, so `#include "engine/x/..."`
 # compiles only where engine_x is linked: the house map is enforced by the
-# compiler, not by discipline.
+# compiler, not by discipline. The same holds for the JSON headers, which only
+# modules linking the serializer may include.
 function(schoolday_engine_module name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "MODULES;LIBRARIES;PRIVATE_LIBRARIES")
   if(arg_UNPARSED_ARGUMENTS)
@@ -18,6 +19,12 @@ function(schoolday_engine_module name)
   add_library(${target} STATIC ${sources})
   schoolday_target_defaults(${target})
   schoolday_include_root(${target} engine/${name} ${CMAKE_CURRENT_SOURCE_DIR})
+  # The JSON headers sit in the system's include folder, where any source finds
+  # them: a module that links neither the serializer nor the JSON library gets
+  # headers in their way that stop its build.
+  if(NOT "serialize" IN_LIST arg_MODULES AND NOT "nlohmann_json::nlohmann_json" IN_LIST arg_LIBRARIES)
+    target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/no-json)
+  endif()
   list(TRANSFORM arg_MODULES PREPEND engine_)
   target_link_libraries(${target} PUBLIC ${arg_MODULES} ${arg_LIBRARIES} PRIVATE ${arg_PRIVATE_LIBRARIES})
   set_property(GLOBAL APPEND PROPERTY SCHOOLDAY_ENGINE_MODULES ${target})

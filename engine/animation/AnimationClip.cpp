@@ -295,9 +295,7 @@ void CheckAndCompile(AnimationClip& clip, std::vector<PendingTrack>& pending, co
 void AnimationClip::Reflect(TypeBuilder<AnimationClip>& t) {
     // Tracks are read first and compiled once every field is in, whatever the order.
     auto field = [&t](const char* key, auto read) {
-        auto f = std::make_shared<FieldInfo>();
-        f->name = key;
-        f->read = [read](void* self, const Json& j, LoadContext& ctx) {
+        t.Info().fields.push_back(MakeField(key, [read](void* self, const Json& j, LoadContext& ctx) {
             auto& clip = *static_cast<AnimationClip*>(self);
             if (!clip._raw) {
                 auto raw = std::make_shared<std::vector<PendingTrack>>();
@@ -308,8 +306,7 @@ void AnimationClip::Reflect(TypeBuilder<AnimationClip>& t) {
                 });
             }
             read(clip, j, ctx);
-        };
-        t.Info().fields.push_back(std::move(f));
+        }));
     };
     field("length", [](AnimationClip& c, const Json& j, LoadContext& ctx) {
         codec::Read(c.length, j, ctx);

@@ -73,21 +73,22 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
     auto& fields = t.Info().fields;
     auto it =
         std::find_if(fields.begin(), fields.end(), [](const auto& f) { return f->name == "controller"; });
-    auto field = std::make_shared<FieldInfo>(**it);
-    field->read = [read = field->read](void* self, const Json& j, LoadContext& ctx) {
-        read(self, j, ctx);
-        auto* animator = static_cast<Animator*>(self);
-        ctx.Defer([animator, &ctx] {
-            const AnimatorController* c = animator->controller.Get();
-            GameObject* go = animator->GetGameObject();
-            if (!c || !go || !c->IsPrepared())
-                return;
-            std::string missing = AnimatorBinding::FirstMissing(*c, go->GetTransform());
-            if (!missing.empty())
-                ctx.Fail(missing);
-        });
-    };
-    *it = std::move(field);
+    const FieldCodec& plain = *(*it)->codec;
+    *it = MakeField((*it)->name,
+                    [read = plain.read](void* self, const Json& j, LoadContext& ctx) {
+                        read(self, j, ctx);
+                        auto* animator = static_cast<Animator*>(self);
+                        ctx.Defer([animator, &ctx] {
+                            const AnimatorController* c = animator->controller.Get();
+                            GameObject* go = animator->GetGameObject();
+                            if (!c || !go || !c->IsPrepared())
+                                return;
+                            std::string missing = AnimatorBinding::FirstMissing(*c, go->GetTransform());
+                            if (!missing.empty())
+                                ctx.Fail(missing);
+                        });
+                    },
+                    plain.remap);
 }
 
 void Animator::OnEnable() {

@@ -13,12 +13,9 @@ namespace {
 // A field whose reading is more than a member assignment.
 template <class T, class F>
 void CustomField(TypeBuilder<T>& t, std::string name, F read) {
-    auto field = std::make_shared<FieldInfo>();
-    field->name = std::move(name);
-    field->read = [read](void* self, const Json& j, LoadContext& ctx) {
+    t.Info().fields.push_back(MakeField(std::move(name), [read](void* self, const Json& j, LoadContext& ctx) {
         read(*static_cast<T*>(self), j, ctx);
-    };
-    t.Info().fields.push_back(std::move(field));
+    }));
 }
 
 // Names are checked once every field is read, whatever their order.

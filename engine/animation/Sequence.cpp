@@ -49,9 +49,7 @@ void SequenceTrack::Reflect(TypeBuilder<SequenceTrack>& t) {
 void Sequence::Reflect(TypeBuilder<Sequence>& t) {
     // Both fields are read, then the whole is checked once, whatever the order.
     auto checked = [&t](const char* key, auto member) {
-        auto field = std::make_shared<FieldInfo>();
-        field->name = key;
-        field->read = [member](void* self, const Json& j, LoadContext& ctx) {
+        t.Info().fields.push_back(MakeField(key, [member](void* self, const Json& j, LoadContext& ctx) {
             Sequence& s = *static_cast<Sequence*>(self);
             codec::Read(s.*member, j, ctx);
             if (s._checkQueued)
@@ -62,8 +60,7 @@ void Sequence::Reflect(TypeBuilder<Sequence>& t) {
                 if (!s.Check(error))
                     throw LoadError(ctx.file + ": " + error);
             });
-        };
-        t.Info().fields.push_back(std::move(field));
+        }));
     };
     checked("duration", &Sequence::duration);
     checked("tracks", &Sequence::tracks);

@@ -51,6 +51,14 @@ const MethodInfo* TypeInfo::FindMethodFor(std::string_view method, ValueKind arg
     return m ? m : FindOverload(method, ValueKind::None);
 }
 
+const FieldInfo* TypeInfo::FindField(std::string_view field) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (auto& f : t->fields)
+            if (f->name == field)
+                return f.get();
+    return nullptr;
+}
+
 bool TypeInfo::IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
         if (t == &other)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/FieldInfo.h"
 #include "engine/core/Value.h"
 
 #include <functional>
@@ -13,7 +14,6 @@ namespace engine {
 
 class Component;
 class Object;
-struct FieldInfo; // defined by the serializer
 
 // A method callable by name: no argument, or one bool, int, float, string,
 // object or component argument.

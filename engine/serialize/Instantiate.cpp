@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
-#include "engine/serialize/FieldInfo.h"
+#include "engine/serialize/FieldCodec.h"
 
 namespace engine {
 namespace {
@@ -50,8 +50,8 @@ GameObject* InstantiateTemplate(const GameObject& original, GameObject* template
     for (auto& [component, type] : cloned)
         for (const TypeInfo* t = type; t; t = t->base)
             for (auto& f : t->fields)
-                if (f->remap)
-                    f->remap(t->fieldsOf(component), map);
+                if (f->codec->remap)
+                    f->codec->remap(t->fieldsOf(component), map);
     return root;
 }
 

@@ -218,7 +218,7 @@ void ObjectReader::ReadComponentFields(Component& component, const TypeInfo& typ
             continue;
         }
         codec::FieldOf found = codec::FindDataField(type, key, version, j, ctx);
-        found.field->read(found.owner->fieldsOf(&component), value, ctx);
+        found.field->codec->read(found.owner->fieldsOf(&component), value, ctx);
     }
 }
 

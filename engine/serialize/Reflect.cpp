@@ -13,14 +13,6 @@
 
 namespace engine {
 
-const FieldInfo* TypeInfo::FindField(std::string_view field) const {
-    for (const TypeInfo* t = this; t; t = t->base)
-        for (auto& f : t->fields)
-            if (f->name == field)
-                return f.get();
-    return nullptr;
-}
-
 void AddRename(TypeInfo& info, FieldRename rename) {
     info.version = std::max(info.version, rename.version);
     auto later = std::upper_bound(info.renames.begin(), info.renames.end(), rename.version,
@@ -404,7 +396,7 @@ void ReadFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ct
             continue;
         const FieldInfo* f = FindDataField(type, key, version, j, ctx).field;
         LoadContext::Scope s(ctx, key);
-        f->read(self, value, ctx);
+        f->codec->read(self, value, ctx);
     }
 }
 

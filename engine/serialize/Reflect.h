@@ -14,7 +14,7 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/serialize/Asset.h"
 #include "engine/serialize/EnumNames.h"
-#include "engine/serialize/FieldInfo.h"
+#include "engine/serialize/FieldCodec.h"
 #include "engine/serialize/LoadContext.h"
 
 #include <algorithm>
@@ -158,16 +158,17 @@ public:
     // A field of T or of one of its bases.
     template <class F, class Owner>
     requires std::is_base_of_v<Owner, T> TypeBuilder& Field(std::string name, F Owner::*member) {
-        auto field = std::make_shared<FieldInfo>();
-        field->name = std::move(name);
-        field->read = [member](void* self, const Json& j, LoadContext& ctx) {
-            codec::Read(static_cast<T*>(self)->*member, j, ctx);
-        };
+        FieldCodec::Remapper remap;
         if constexpr (codec::HoldsRefs<F>::value)
-            field->remap = [member](void* self, const RefRemap& map) {
+            remap = [member](void* self, const RefRemap& map) {
                 codec::Remap(static_cast<T*>(self)->*member, map);
             };
-        _info.fields.push_back(std::move(field));
+        _info.fields.push_back(MakeField(
+            std::move(name),
+            [member](void* self, const Json& j, LoadContext& ctx) {
+                codec::Read(static_cast<T*>(self)->*member, j, ctx);
+            },
+            std::move(remap)));
         return *this;
     }
 
@@ -272,8 +273,8 @@ void Read(T& out, const Json& j, LoadContext& ctx) {
 template <Reflectable T>
 void Remap(T& record, const RefRemap& map) {
     for (auto& f : RecordType<T>().fields)
-        if (f->remap)
-            f->remap(&record, map);
+        if (f->codec->remap)
+            f->codec->remap(&record, map);
 }
 
 } // namespace codec

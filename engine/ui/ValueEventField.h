@@ -8,15 +8,14 @@ namespace engine {
 // Registers a ValueEvent member as a content field of T, like TypeBuilder::Field.
 template <class T, class V>
 void ValueEventField(TypeBuilder<T>& t, std::string name, ValueEvent<V> T::*member) {
-    auto field = std::make_shared<FieldInfo>();
-    field->name = std::move(name);
-    field->read = [member](void* self, const Json& j, LoadContext& ctx) {
-        ValueEvent<V>::Read(static_cast<T*>(self)->*member, j, ctx);
-    };
-    field->remap = [member](void* self, const RefRemap& map) {
-        codec::Remap((static_cast<T*>(self)->*member).Content(), map);
-    };
-    t.Info().fields.push_back(std::move(field));
+    t.Info().fields.push_back(MakeField(
+        std::move(name),
+        [member](void* self, const Json& j, LoadContext& ctx) {
+            ValueEvent<V>::Read(static_cast<T*>(self)->*member, j, ctx);
+        },
+        [member](void* self, const RefRemap& map) {
+            codec::Remap((static_cast<T*>(self)->*member).Content(), map);
+        }));
 }
 
 } // namespace engine
