@@ -35,7 +35,7 @@ void Guarded(const std::string& where, const char* what, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        Log::Error("Animator on '{}': {} failed: {}", where, what, e.what());
+        Log::Error("Animator: {} on '{}' failed: {}", what, where, e.what());
     }
 }
 
@@ -117,7 +117,7 @@ const std::string& Animator::ObjectName() const {
 
 void Animator::ReportOnce(const std::string& text) {
     if (_reported.insert(text).second)
-        Log::Error("Animator on '{}': {}", ObjectName(), text);
+        Log::Error("Animator: on '{}', {}", ObjectName(), text);
 }
 
 // ---- controller -------------------------------------------------------------

@@ -67,7 +67,7 @@ void AnimatorIK::SolveLimb(Animator& animator, int limb) {
     Transform* upper = mid ? mid->Parent() : nullptr;
     if (!upper) {
         if (!(_reported & (1u << limb)))
-            Log::Error("Animator on '{}': an IK goal needs a '{}' bone under two parent bones",
+            Log::Error("Animator: an IK goal on '{}' needs a '{}' bone under two parent bones",
                        animator.GetGameObject()->name, BoneName(kLimbEnds[limb]));
         _reported |= 1u << limb;
         return;

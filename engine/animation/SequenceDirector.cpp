@@ -60,7 +60,7 @@ void SequenceDirector::OnDisable() {
 
 void SequenceDirector::ReportOnce(const std::string& text) const {
     if (_reported.insert(text).second)
-        Log::Error("SequenceDirector on '{}': {}", GetGameObject() ? GetGameObject()->name : "", text);
+        Log::Error("SequenceDirector: on '{}', {}", GetGameObject() ? GetGameObject()->name : "", text);
 }
 
 // ---- bindings ---------------------------------------------------------------
@@ -260,8 +260,8 @@ void SequenceDirector::Guarded(const BoundEvent& event, const std::string& what)
     try {
         event.Invoke();
     } catch (const std::exception& e) {
-        Log::Error("SequenceDirector on '{}': {} failed: {}", GetGameObject() ? GetGameObject()->name : "",
-                   what, e.what());
+        Log::Error("SequenceDirector: {} on '{}' failed: {}", what,
+                   GetGameObject() ? GetGameObject()->name : "", e.what());
     }
 }
 

@@ -33,7 +33,8 @@ RoutineId Behaviour::StartRoutine(Routine routine) {
         return {};
     GameObject* go = GetGameObject();
     if (!IsAlive() || !go || !go->ActiveInHierarchy()) {
-        Log::Error("Routine couldn't be started because the game object '{}' is inactive", GetName());
+        Log::Error("Behaviour: a routine couldn't be started because the game object '{}' is inactive",
+                   GetName());
         h.destroy();
         return {};
     }

@@ -58,7 +58,7 @@ void DelayedCallQueue::RunDue(double now) {
         try {
             e.call.Run(owner);
         } catch (const std::exception& ex) {
-            Log::Error("delayed call on {} failed: {}", owner->GetName(), ex.what());
+            Log::Error("DelayedCallQueue: a delayed call on {} failed: {}", owner->GetName(), ex.what());
         }
     }
     for (const Entry& e : _parked) {

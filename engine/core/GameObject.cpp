@@ -124,7 +124,7 @@ void GameObject::SetTag(std::string_view tag) {
     auto it = std::find(tags.begin(), tags.end(), tag);
     if (it == tags.end()) {
         if (tags.size() >= kMaxTags) {
-            Log::Error("too many tags: {} is not set on {}", tag, name);
+            Log::Error("GameObject: too many tags; {} is not set on {}", tag, name);
             return;
         }
         it = tags.insert(tags.end(), std::string(tag));
@@ -168,7 +168,7 @@ std::string GameObject::Path() const {
 Component* GameObject::Adopt(std::unique_ptr<Component> component) {
     Component* c = component.get();
     if (!PushComponent(std::move(component))) {
-        Log::Error("{} has too many components", name);
+        Log::Error("GameObject: {} has too many components", name);
         return nullptr;
     }
     c->_gameObject = this;
@@ -179,7 +179,7 @@ Component* GameObject::Adopt(std::unique_ptr<Component> component) {
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
     if (!type.createComponent) {
-        Log::Error("{} is not a component type", type.name);
+        Log::Error("GameObject: {} is not a component type", type.name);
         return nullptr;
     }
     return Adopt(type.createComponent());

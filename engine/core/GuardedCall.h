@@ -14,7 +14,7 @@ void GuardedCall(const Object& where, const char* what, F&& call) {
     try {
         call();
     } catch (const std::exception& e) {
-        Log::Error("{} of {} failed: {}", what, where.GetName(), e.what());
+        Log::Error("World: {} of {} failed: {}", what, where.GetName(), e.what());
     }
 }
 

@@ -19,9 +19,9 @@ void Routine::promise_type::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& e) {
-        Log::Error("routine failed: {}", e.what());
+        Log::Error("Routine: ended by an error: {}", e.what());
     } catch (...) {
-        Log::Error("routine failed");
+        Log::Error("Routine: ended by an error");
     }
 }
 

@@ -41,7 +41,7 @@ World::~World() {
 
 void World::ReportLeaks() const {
     if (size_t live = ObjectTable::LiveCount())
-        Log::Error("{} engine objects still alive at shutdown", live);
+        Log::Error("World: {} engine objects still alive at shutdown", live);
 }
 
 void Destroy(Object* object) {

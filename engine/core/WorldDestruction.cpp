@@ -16,7 +16,7 @@ void World::Destroy(Object* object) {
         return;
     if (auto* go = dynamic_cast<GameObject*>(object)) {
         if (go->_template) {
-            Log::Error("templates are not destroyed: {}", go->name);
+            Log::Error("World: {} is a template; templates are not destroyed", go->name);
             return;
         }
         MarkDestroyed(*go);

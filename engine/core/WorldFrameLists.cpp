@@ -35,7 +35,7 @@ void World::RunList(ListKind kind, void (Behaviour::*call)()) {
             try {
                 (b->*call)();
             } catch (const std::exception& e) {
-                Log::Error("{} failed: {}", b->GetName(), e.what());
+                Log::Error("World: {} failed: {}", b->GetName(), e.what());
             }
         }
     --_iterating[kind];

@@ -84,7 +84,7 @@ void World::RunPosted() {
         try {
             w();
         } catch (const std::exception& e) {
-            Log::Error("posted work failed: {}", e.what());
+            Log::Error("World: posted work failed: {}", e.what());
         }
     }
 }

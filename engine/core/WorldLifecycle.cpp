@@ -122,7 +122,7 @@ void World::Reparent(GameObject& object, GameObject* parent, bool worldPositionS
     if (parent == object.Parent() || object._destroyed)
         return;
     if (parent && parent->_transform.IsChildOf(&object._transform)) {
-        Log::Error("cannot parent {} under its own descendant {}", object.name, parent->name);
+        Log::Error("World: cannot parent {} under its own descendant {}", object.name, parent->name);
         return;
     }
     Transform& t = object._transform;

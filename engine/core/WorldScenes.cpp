@@ -10,8 +10,8 @@ namespace engine {
 
 void World::LoadScene(int buildIndex) {
     if (buildIndex < 0 || size_t(buildIndex) >= _buildOrder.size()) {
-        Log::Error("Scene with build index {} couldn't be loaded: the build order has {} scenes", buildIndex,
-                   _buildOrder.size());
+        Log::Error("World: the scene with build index {} couldn't be loaded: the build order has {} scenes",
+                   buildIndex, _buildOrder.size());
         return;
     }
     _pendingScene = buildIndex;
@@ -20,7 +20,7 @@ void World::LoadScene(int buildIndex) {
 void World::LoadScene(const std::string& name) {
     auto it = std::find(_buildOrder.begin(), _buildOrder.end(), name);
     if (it == _buildOrder.end()) {
-        Log::Error("Scene '{}' couldn't be loaded: it is not in the build order", name);
+        Log::Error("World: scene '{}' couldn't be loaded: it is not in the build order", name);
         return;
     }
     _pendingScene = int(it - _buildOrder.begin());
@@ -39,7 +39,7 @@ void World::LoadPendingScene() {
         try {
             _sceneLoader(*_active);
         } catch (const std::exception& e) {
-            Log::Error("loading scene {} failed: {}", _active->Name(), e.what());
+            Log::Error("World: loading scene {} failed: {}", _active->Name(), e.what());
         }
         EndBatch();
     }

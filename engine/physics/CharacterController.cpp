@@ -19,7 +19,7 @@ void CharacterController::Reflect(TypeBuilder<CharacterController>& t) {
 CollisionFlags CharacterController::Move(glm::vec3 motion) {
     PhysicsWorld* world = PhysicsWorld::Find();
     if (!world || !IsActiveAndEnabled()) {
-        Log::Error("CharacterController.Move called on {}, which is not active", GetName());
+        Log::Error("CharacterController: Move called on {}, which is not active", GetName());
         return None;
     }
     glm::vec3 before = GetTransform().Position();

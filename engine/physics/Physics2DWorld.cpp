@@ -36,7 +36,7 @@ void Notify(Collider2D* self, Collider2D* other, Call call) {
             else
                 b->OnTriggerExit2D(*other);
         } catch (const std::exception& e) {
-            Log::Error("2D trigger call of {} failed: {}", b->GetName(), e.what());
+            Log::Error("Physics2DWorld: a trigger call of {} failed: {}", b->GetName(), e.what());
         }
     }
 }

@@ -50,7 +50,7 @@ void PhysicsWorld::Impl::Rebuild(BodyEntry& b) {
     b.kinematic = rb.isKinematic;
     b.mass = rb.mass;
     if (!b.kinematic && !(rb.mass > 0.0f))
-        Log::Error("Rigidbody on {} has mass {}; it weighs 0.0001 instead", rb.GetName(), rb.mass);
+        Log::Error("Rigidbody: {} has mass {}; it weighs 0.0001 instead", rb.GetName(), rb.mass);
     float mass = b.kinematic ? 0.0f : std::max(rb.mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (mass > 0.0f)

@@ -177,7 +177,7 @@ void PhysicsWorld::Impl::Assign(ColliderEntry& e) {
         e.key = key;
         e.shape = MakeShape(key, *e.collider);
         if (key.mesh < 0 && e.type == ColliderType::Mesh)
-            Log::Error("MeshCollider on {} has no MeshRenderer: it is a unit box", e.collider->GetName());
+            Log::Error("MeshCollider: {} has no MeshRenderer, so it is a unit box", e.collider->GetName());
     }
     if (member) {
         e.body = body;

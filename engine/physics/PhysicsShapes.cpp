@@ -138,7 +138,7 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(const ShapeKey& 
     case ShapeKind::None:
         break;
     }
-    Log::Error("collider {} has no shape the physics knows", c.GetName());
+    Log::Error("Collider: {} has no shape the physics knows", c.GetName());
     return std::make_unique<btSphereShape>(kMinHalfExtent);
 }
 

@@ -72,7 +72,7 @@ void Deliver(PhysicsWorld::Impl& m, Collider& self, Collider& other, bool trigge
                     b->OnCollisionExit(collision);
             }
         } catch (const std::exception& e) {
-            Log::Error("physics call of {} failed: {}", b->GetName(), e.what());
+            Log::Error("PhysicsWorld: a physics call of {} failed: {}", b->GetName(), e.what());
         }
     }
 }

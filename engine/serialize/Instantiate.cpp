@@ -27,7 +27,8 @@ GameObject* CloneTree(const GameObject& src, GameObject* parent, RefRemap& map,
             continue;
         const TypeInfo* type = TypeRegistry::TypeOf(*c);
         if (!type || !type->cloneComponent) {
-            Log::Error("cannot copy a component of {}: its type is not registered as copyable", src.name);
+            Log::Error("Instantiate: cannot copy a component of {}: its type is not registered as copyable",
+                       src.name);
             continue;
         }
         std::unique_ptr<Component> copy = type->cloneComponent(*c);

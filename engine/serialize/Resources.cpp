@@ -228,7 +228,7 @@ Prefab Resources::LoadPrefab(const std::string& contentPath) {
     try {
         return {contentPath, ReadPrefabFile(contentPath)};
     } catch (const LoadError& e) {
-        Log::Error("{}", e.what());
+        Log::Error("Resources: {}", e.what());
         return {contentPath, {}};
     }
 }
@@ -241,7 +241,7 @@ std::shared_ptr<void> Resources::LoadData(const std::string& contentPath, std::t
     try {
         return ReadDataFile(contentPath, type);
     } catch (const LoadError& e) {
-        Log::Error("{}", e.what());
+        Log::Error("Resources: {}", e.what());
         return nullptr;
     }
 }
@@ -261,7 +261,7 @@ bool Resources::LoadScene(Scene& scene) {
             return ctx.roots;
         });
     } catch (const LoadError& e) {
-        Log::Error("{}", e.what());
+        Log::Error("Resources: {}", e.what());
         Cache().failed.erase(path); // a scene is read afresh on every load
         return false;
     }
@@ -284,7 +284,7 @@ bool Resources::Install(World& world) {
         codec::Read(scenes, j["scenes"], ctx);
         world.SetBuildOrder(std::move(scenes));
     } catch (const LoadError& e) {
-        Log::Error("{}", e.what());
+        Log::Error("Resources: {}", e.what());
         return false;
     }
     world.SetSceneLoader([](Scene& scene) { LoadScene(scene); });

@@ -16,7 +16,7 @@ TweenHandle Tween::Value(GameObject* target, float from, float to, float seconds
         return {};
     }
     if (!std::isfinite(from) || !std::isfinite(to) || !std::isfinite(seconds)) {
-        Log::Error("Tween::Value on {}: values and duration must be finite numbers", target->name);
+        Log::Error("Tween::Value: on {}, values and duration must be finite numbers", target->name);
         return {};
     }
     auto tween = std::make_unique<TweenAnimation>();

@@ -112,7 +112,7 @@ TEST_F(AnimationClipTest, MissingClipsAndUnknownBonesFailTheLoad) {
     // Made at run time: the animator reports the track once and plays the rest.
     Animator* a = Rig(R"({"type": "AnimatorController", "states": [{"name": "Wag", "clip": "Clips/Tail"}]})");
     Frames(3);
-    EXPECT_EQ(log.Count("Animator on 'Body': clip 'Clips/Tail' tracks[1] 'Hips/Tail' rotation: no object"),
+    EXPECT_EQ(log.Count("Animator: on 'Body', clip 'Clips/Tail' tracks[1] 'Hips/Tail' rotation: no object"),
               1);
     EXPECT_NEAR(PitchOf(a, "Hips/LeftUpperLeg"), 1.0f, 1e-3f);
 }

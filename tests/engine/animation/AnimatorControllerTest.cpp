@@ -119,7 +119,7 @@ TEST_F(AnimatorControllerTest, BrokenControllersNameTheFileAndPlace) {
     a->SetController(made);
     Frames(2);
     EXPECT_TRUE(
-        log.ContainsError("Animator on 'Body': controller '' cannot play: states: a controller needs"));
+        log.ContainsError("Animator: on 'Body', controller '' cannot play: states: a controller needs"));
     EXPECT_EQ(a->GetCurrentAnimatorStateInfo().name, "");
 }
 

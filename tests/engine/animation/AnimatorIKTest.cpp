@@ -161,7 +161,7 @@ TEST_F(AnimatorIKTest, RotationGoalTurnsTheHandAndMissingBonesAreLoggedOnce) {
     Frames(3);
     Transform* rightHand = animator->GetBoneTransform(HumanBodyBones::RightHand);
     EXPECT_GT(std::abs(glm::dot(rightHand->Rotation(), right->goal)), 0.9999f);
-    EXPECT_EQ(log.Count("an IK goal needs a 'LeftFoot' bone under two parent bones"), 1);
+    EXPECT_EQ(log.Count("needs a 'LeftFoot' bone under two parent bones"), 1);
 }
 
 TEST_F(AnimatorIKTest, GoalsAreSolvedOverTheSampledPoseEveryPass) {

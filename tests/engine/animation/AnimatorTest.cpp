@@ -287,7 +287,7 @@ TEST_F(AnimatorTest, ParametersReadBackAndBadUseIsLogged) {
     b->SetTrigger("Wave");
     b->Play("Idle");
     Frames(2);
-    EXPECT_TRUE(log.ContainsError("Animator on 'Bare': SetTrigger without a controller"));
+    EXPECT_TRUE(log.ContainsError("Animator: on 'Bare', SetTrigger without a controller"));
     EXPECT_EQ(b->GetCurrentAnimatorStateInfo().name, "");
 }
 

@@ -223,7 +223,7 @@ TEST_F(SequenceDirectorTest, PlayOnAwakeStartsWhenTheObjectBecomesActive) {
     GameObject* empty = GameObject::Create("Empty");
     auto* none = empty->AddComponent<SequenceDirector>();
     EXPECT_FALSE(none->IsPlaying());
-    EXPECT_TRUE(log.ContainsError("SequenceDirector on 'Empty': Play without a sequence"));
+    EXPECT_TRUE(log.ContainsError("SequenceDirector: on 'Empty', Play without a sequence"));
     Frames(1);
 }
 
