@@ -174,7 +174,7 @@ void AudioClip::Decode() const {
     else
         Convert(bytes.data(), bytes.size(), samples, error);
     if (!error.empty())
-        Log::Error("{}: {}; it plays as silence", _name, error);
+        Log::Error("AudioClip: {}: {}; it plays as silence", _name, error);
     // Exactly the length its header gave, which is what was played by.
     samples.resize(size_t(_frames) * Channels, 0);
     _samples = std::move(samples);
@@ -185,7 +185,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& contentPath) {
     std::string error;
     auto clip = Load(contentPath, error);
     if (!clip)
-        Log::Error("{}", error);
+        Log::Error("AudioClip: {}", error);
     return clip;
 }
 

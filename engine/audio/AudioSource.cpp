@@ -44,7 +44,7 @@ void AudioSource::Play() {
     if (!clip.asset)
         return;
     if (!IsActiveAndEnabled()) {
-        Log::Info("AudioSource on {}: cannot play while disabled", GetName());
+        Log::Info("AudioSource: {} cannot play while disabled", GetName());
         return;
     }
     AudioSystem& system = AudioSystem::Current();
@@ -82,7 +82,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     if (!oneShot)
         return;
     if (!IsActiveAndEnabled()) {
-        Log::Info("AudioSource on {}: cannot play while disabled", GetName());
+        Log::Info("AudioSource: {} cannot play while disabled", GetName());
         return;
     }
     float scale = std::isfinite(volumeScale) ? std::max(volumeScale, 0.0f) : 0.0f;

@@ -74,7 +74,7 @@ void CameraFeed::SetFrame(std::shared_ptr<Texture> frame) {
 
 bool CameraFeed::TakePhoto() {
     if (!_frame) {
-        Log::Error("CameraFeed '{}': no picture to keep yet", GetName());
+        Log::Error("CameraFeed: '{}' has no picture to keep yet", GetName());
         return false;
     }
     _kept = true;
@@ -82,7 +82,7 @@ bool CameraFeed::TakePhoto() {
         image->picture = _frame;
     const std::filesystem::path data = PhotoRoot();
     if (data.empty()) {
-        Log::Error("CameraFeed '{}': no data folder for the photo", GetName());
+        Log::Error("CameraFeed: '{}' has no data folder for the photo", GetName());
         return false;
     }
     std::error_code ec;
@@ -91,7 +91,7 @@ bool CameraFeed::TakePhoto() {
     if (!_frame->WritePng(path.string()))
         return false;
     _lastPhoto = path.string();
-    Log::Info("photo: {}", _lastPhoto);
+    Log::Info("CameraFeed: photo {}", _lastPhoto);
     return true;
 }
 

@@ -20,7 +20,7 @@ GLuint Compile(const std::string& name, GLenum stage, const char* source) {
     if (!ok) {
         char log[2048] = {};
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Log::Error("Shader {}: {} stage does not compile: {}", name,
+        Log::Error("ShaderProgram: {}: the {} stage does not compile: {}", name,
                    stage == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
         glDeleteShader(shader);
         return 0;
@@ -54,7 +54,7 @@ bool ShaderProgram::Build(const std::string& name, const char* vertexSource, con
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        Log::Error("Shader {}: does not link: {}", name, log);
+        Log::Error("ShaderProgram: {} does not link: {}", name, log);
         glDeleteProgram(program);
         return false;
     }

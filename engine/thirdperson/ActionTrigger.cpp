@@ -32,8 +32,7 @@ void ActionTrigger::Awake() {
     std::vector<Collider*> colliders;
     GetGameObject()->GetComponents(colliders);
     if (std::none_of(colliders.begin(), colliders.end(), [](Collider* c) { return c->isTrigger; }))
-        Log::Error("ActionTrigger on '" + GetGameObject()->GetName() +
-                   "' has no trigger collider on its object");
+        Log::Error("ActionTrigger: '{}' has no trigger collider on its object", GetGameObject()->GetName());
 }
 
 GameObject* ActionTrigger::PlayerOf(Collider& other) const {
@@ -132,8 +131,8 @@ void ActionTrigger::Use() {
         if (animator)
             animator->Play(playerState);
         else if (player)
-            Log::Error("ActionTrigger on '" + GetGameObject()->GetName() + "': the player '" +
-                       player->GetName() + "' has no Animator for '" + playerState + "'");
+            Log::Error("ActionTrigger: on '{}', the player '{}' has no Animator for '{}'",
+                       GetGameObject()->GetName(), player->GetName(), playerState);
     }
     onAction.Invoke();
     if (!oneUse || _used || !IsEnabled())

@@ -75,7 +75,7 @@ void MeleeFighter::Awake() {
     _animator = GetComponent<Animator>();
     _controller = GetComponent<ThirdPersonController>();
     if (lightAttacks.size() > 3) {
-        Log::Error("MeleeFighter '{}': a combo has at most three light attacks; the rest are left out",
+        Log::Error("MeleeFighter: on '{}', a combo has at most three light attacks; the rest are left out",
                    GetGameObject()->name);
         lightAttacks.resize(3);
     }
@@ -190,7 +190,7 @@ void MeleeFighter::HitStart(std::string volumeName) {
         return;
     MeleeHitVolume* volume = VolumeNamed(volumeName);
     if (!volume) {
-        Log::Error("MeleeFighter '{}' has no hit volume '{}'", GetGameObject()->name, volumeName);
+        Log::Error("MeleeFighter: '{}' has no hit volume '{}'", GetGameObject()->name, volumeName);
         return;
     }
     volume->SetLive(true);
@@ -290,7 +290,7 @@ void MeleeFighter::KnockDown() {
         a->SetBool(BlockingParameter, false);
     SetTrigger("KnockedDown");
     ApplyControllerFlags();
-    Log::Info("{} is down", GetGameObject()->name);
+    Log::Info("MeleeFighter: {} is down", GetGameObject()->name);
     onKnockedDown.Invoke();
 }
 
@@ -302,7 +302,7 @@ void MeleeFighter::Update() {
         _attackTime += dt;
         if (_attackTime > kLongestSwing) {
             if (!_reportedStuck)
-                Log::Error("MeleeFighter '{}': the attack '{}' never reached its AttackEnd event",
+                Log::Error("MeleeFighter: on '{}', the attack '{}' never reached its AttackEnd event",
                            GetGameObject()->name, _attack.trigger);
             _reportedStuck = true;
             EndAttack();

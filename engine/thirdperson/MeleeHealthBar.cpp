@@ -16,7 +16,7 @@ void MeleeHealthBar::Reflect(TypeBuilder<MeleeHealthBar>& t) {
 void MeleeHealthBar::Awake() {
     _image = GetComponent<Image>();
     if (!_image)
-        Log::Error("MeleeHealthBar on '{}' needs an Image on its object", GetGameObject()->name);
+        Log::Error("MeleeHealthBar: '{}' needs an Image on its object", GetGameObject()->name);
 }
 
 void MeleeHealthBar::LateUpdate() {

@@ -32,9 +32,9 @@ void MeleeOpponent::Reflect(TypeBuilder<MeleeOpponent>& t) {
 void MeleeOpponent::Awake() {
     _fighter = GetComponent<MeleeFighter>();
     if (!_fighter)
-        Log::Error("MeleeOpponent on '{}' needs a MeleeFighter on its object", GetGameObject()->name);
+        Log::Error("MeleeOpponent: '{}' needs a MeleeFighter on its object", GetGameObject()->name);
     if (!difficulty)
-        Log::Error("MeleeOpponent on '{}' has no difficulty; it fights with the defaults",
+        Log::Error("MeleeOpponent: '{}' has no difficulty; it fights with the defaults",
                    GetGameObject()->name);
     else if (MeleeFighter* f = _fighter.Get())
         f->damageScale = difficulty->damageScale;

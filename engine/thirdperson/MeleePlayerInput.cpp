@@ -13,7 +13,7 @@ void MeleePlayerInput::Reflect(TypeBuilder<MeleePlayerInput>&) {}
 void MeleePlayerInput::Awake() {
     _fighter = GetComponent<MeleeFighter>();
     if (!_fighter)
-        Log::Error("MeleePlayerInput on '{}' needs a MeleeFighter on its object", GetGameObject()->name);
+        Log::Error("MeleePlayerInput: '{}' needs a MeleeFighter on its object", GetGameObject()->name);
 }
 
 void MeleePlayerInput::Update() {

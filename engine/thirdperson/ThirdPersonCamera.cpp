@@ -61,7 +61,7 @@ int ThirdPersonCamera::Find(const std::string& name) const {
 void ThirdPersonCamera::Awake() {
     _to = Find(startState);
     if (_to < 0) {
-        Log::Error("ThirdPersonCamera on '{}': no camera state '{}'", GetGameObject()->name, startState);
+        Log::Error("ThirdPersonCamera: '{}' has no camera state '{}'", GetGameObject()->name, startState);
         _to = states.empty() ? -1 : 0;
     }
     _pose = _to >= 0 ? states[size_t(_to)] : State{};
@@ -78,7 +78,7 @@ void ThirdPersonCamera::SetState(const std::string& name) {
 void ThirdPersonCamera::SetState(const std::string& name, float blendSeconds) {
     int index = Find(name);
     if (index < 0) {
-        Log::Error("ThirdPersonCamera on '{}': no camera state '{}'", GetGameObject()->name, name);
+        Log::Error("ThirdPersonCamera: '{}' has no camera state '{}'", GetGameObject()->name, name);
         return;
     }
     _from = _pose;

@@ -13,7 +13,7 @@ void TimedRemoval::Reflect(TypeBuilder<TimedRemoval>& t) {
 
 void TimedRemoval::OnEnable() {
     if (!(seconds >= 0.0f)) {
-        Log::Error("TimedRemoval on '{}': seconds must not be negative; removing at once",
+        Log::Error("TimedRemoval: on '{}', seconds must not be negative; removing at once",
                    GetGameObject()->name);
         seconds = 0.0f;
     }

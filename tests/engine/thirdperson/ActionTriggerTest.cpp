@@ -251,5 +251,5 @@ TEST_F(ActionTriggerTest, TheLatestTriggerEnteredTakesThePress) {
 TEST_F(ActionTriggerTest, ATriggerWithoutATriggerColliderIsReported) {
     GameObject* go = GameObject::Create("Bare");
     go->AddComponent<ActionTrigger>();
-    EXPECT_TRUE(log.ContainsError("ActionTrigger on 'Bare' has no trigger collider on its object"));
+    EXPECT_TRUE(log.ContainsError("ActionTrigger: 'Bare' has no trigger collider on its object"));
 }

@@ -129,6 +129,6 @@ TEST_F(ThirdPersonTest, CameraStateBlendReachesTheTargetAfterTheBlendTime) {
     EXPECT_LT(glm::length(camera->GetTransform().Position() - Expected(def) - glm::vec3(4, 0, 0)), 1e-4f);
 
     camera->SetState("Sideways");
-    EXPECT_TRUE(log.ContainsError("ThirdPersonCamera on 'Camera': no camera state 'Sideways'"));
+    EXPECT_TRUE(log.ContainsError("ThirdPersonCamera: 'Camera' has no camera state 'Sideways'"));
     EXPECT_EQ(camera->CurrentStateName(), "Default");
 }
