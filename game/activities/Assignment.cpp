@@ -26,7 +26,7 @@ const Assignment::AssignmentQuestion* Assignment::Current() const {
 
 void Assignment::SetQuestion() {
     if (!Current()) {
-        engine::Log::Error("Assignment '{}' has no question {}", GetName(), _currentQuestionIndex);
+        engine::Log::Error("Assignment: '{}' has no question {}", GetName(), _currentQuestionIndex);
         return;
     }
     SetQuestionText();
@@ -47,7 +47,7 @@ void Assignment::SetQuestionNoText() {
 void Assignment::ShowAnswerUI() {
     const AssignmentQuestion& q = *Current();
     if (q.answerOptions.size() < answerButtons.size())
-        engine::Log::Error("Assignment '{}': question {} has {} options for {} buttons", GetName(),
+        engine::Log::Error("Assignment: on '{}', question {} has {} options for {} buttons", GetName(),
                            _currentQuestionIndex + 1, q.answerOptions.size(), answerButtons.size());
     engine::Ref<Assignment> self = this;
     for (size_t i = 0; i < answerButtons.size(); ++i) {
@@ -134,7 +134,7 @@ void Assignment::SetNextQuestion() {
 void Assignment::ShowAssignmentCompletePopup() {
     GetGameObject()->SetActive(false);
     EnableAnswerButtons(false);
-    ShowResultsPanel(rightAnswersText, _rightAnswersCount, "Assignment '" + GetName() + "'");
+    ShowResultsPanel(rightAnswersText, _rightAnswersCount, "Assignment", GetName());
 }
 
 void Assignment::AssignmentQuestion::Reflect(engine::TypeBuilder<AssignmentQuestion>& t) {

@@ -21,7 +21,7 @@ void CheckAssignment::Initialize() {
     if (GamePlayUIManager* ui = shared ? shared->gamePlayUIManager.Get() : nullptr)
         ui->HideAll();
     else
-        engine::Log::Error("CheckAssignment '{}': no gameplay screens to hide", GetName());
+        engine::Log::Error("CheckAssignment: on '{}', no gameplay screens to hide", GetName());
     if (engine::GameObject* screen = canvas.Get())
         screen->SetActive(true);
     SetQuestion();
@@ -42,7 +42,7 @@ bool CheckAssignment::Matches() const {
 void CheckAssignment::SetQuestion() {
     const AssignmentQuestion* q = Current();
     if (!q) {
-        engine::Log::Error("CheckAssignment '{}' has no question {}", GetName(), _currentQuestionIndex);
+        engine::Log::Error("CheckAssignment: '{}' has no question {}", GetName(), _currentQuestionIndex);
         MakeButtonInteractable(false);
         return;
     }
@@ -116,7 +116,7 @@ void CheckAssignment::ShowAssignmentCompletePopup() {
     GetGameObject()->SetActive(false);
     if (engine::Button* button = checkButton.Get())
         button->GetGameObject()->SetActive(false);
-    ShowResultsPanel(rightAnswersCountText, _rightAnswersCount, "CheckAssignment '" + GetName() + "'");
+    ShowResultsPanel(rightAnswersCountText, _rightAnswersCount, "CheckAssignment", GetName());
 }
 
 void CheckAssignment::AssignmentQuestion::Reflect(engine::TypeBuilder<AssignmentQuestion>& t) {

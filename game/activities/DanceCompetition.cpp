@@ -43,7 +43,8 @@ engine::GameObject* DanceCompetition::ButtonBar() const {
 
 void DanceCompetition::LetsDance() {
     if (participants.size() < 2) {
-        engine::Log::Error("DanceCompetition '{}' needs two dancers, has {}", GetName(), participants.size());
+        engine::Log::Error("DanceCompetition: '{}' needs two dancers, has {}", GetName(),
+                           participants.size());
     }
     for (size_t i = 0; i < participants.size() && i < 2; ++i)
         if (engine::Animator* dancer = participants[i].Get())
@@ -110,7 +111,7 @@ void DanceCompetition::CheckGoalStatus(const std::string& goalStatus) {
 
 void DanceCompetition::SetGoalStatus(int goalIndex) {
     if (size_t(goalIndex) >= danceGoals.size()) {
-        engine::Log::Error("DanceCompetition '{}' has no rating {}", GetName(), goalIndex);
+        engine::Log::Error("DanceCompetition: '{}' has no rating {}", GetName(), goalIndex);
         return;
     }
     const DanceGoal& goal = danceGoals[size_t(goalIndex)];

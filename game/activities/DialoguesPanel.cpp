@@ -11,7 +11,7 @@ void DialoguesPanel::ShowDialogue() {
     if (typeDialogue)
         typeDialogue->StartTypeWriter();
     else
-        engine::Log::Error("DialoguesPanel '{}': no typewriter", GetName());
+        engine::Log::Error("DialoguesPanel: '{}' has no typewriter", GetName());
 }
 
 void DialoguesPanel::SetCharacterRender(std::string sprite) {
@@ -26,7 +26,7 @@ void DialoguesPanel::SetDialogueString(std::string dialogue) {
 
 void DialoguesPanel::SetNextBtnListener(std::function<void()> action) {
     if (!nextBtn) {
-        engine::Log::Error("DialoguesPanel '{}': no next button", GetName());
+        engine::Log::Error("DialoguesPanel: '{}' has no next button", GetName());
         return;
     }
     nextBtn->onClick.bindings.clear();

@@ -63,7 +63,7 @@ void KarateMatch::SpawnObjectMethod() {
     // A saved number without a template falls back to character 0 (logged).
     const int no = GamePrefs::CurrentPlayerNo(int(playerTemplates.size()));
     if (playerTemplates.empty() || !playerTemplates[size_t(no)]) {
-        engine::Log::Error("KarateMatch '{}': no character template {}", GetName(), no);
+        engine::Log::Error("KarateMatch: '{}' has no character template {}", GetName(), no);
         return;
     }
     engine::Transform* spot = playerPos ? &playerPos->GetTransform() : &GetTransform();
@@ -76,11 +76,11 @@ void KarateMatch::ShowAnnouncement() {
 
 void KarateMatch::SetAnnouncement() {
     if (_announcementIndex < 0 || size_t(_announcementIndex) >= announcements.size()) {
-        engine::Log::Error("KarateMatch '{}': no announcement {}", GetName(), _announcementIndex);
+        engine::Log::Error("KarateMatch: '{}' has no announcement {}", GetName(), _announcementIndex);
         return;
     }
     if (!announcementPanel) {
-        engine::Log::Error("KarateMatch '{}' has no announcement panel", GetName());
+        engine::Log::Error("KarateMatch: '{}' has no announcement panel", GetName());
         return;
     }
     const Announcement& a = announcements[size_t(_announcementIndex)];

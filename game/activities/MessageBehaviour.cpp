@@ -30,14 +30,14 @@ void MessageBehaviour::OnStateEnter(engine::Animator& animator, const engine::An
     engine::Log::Info("{} {} {}", YesNo(onEnter), YesNo(onExit), YesNo(onTime));
     if (onTime)
         for (MesssageItem& item : onTimeMessage) {
-            engine::Log::Info("onEnterM.Active: " + item.message);
+            engine::Log::Info("onEnterM.Active: {}", item.message);
             item.sent = false;
         }
     if (onEnter)
         for (const MesssageItem& item : onEnterMessage) {
             if (item.message.empty())
                 continue;
-            engine::Log::Info("onEnterM.Active: " + item.message);
+            engine::Log::Info("onEnterM.Active: {}", item.message);
             item.DeliverMessage(animator, debug);
         }
 }
@@ -50,7 +50,7 @@ void MessageBehaviour::OnStateUpdate(engine::Animator& animator, const engine::A
     for (MesssageItem& item : onTimeMessage) {
         if (item.message.empty())
             continue;
-        engine::Log::Info(std::string("NormalizeTime: ") + YesNo(NormalizeTime));
+        engine::Log::Info("NormalizeTime: {}", YesNo(NormalizeTime));
         float t = state.normalizedTime;
         if (NormalizeTime)
             t -= std::floor(t);

@@ -20,7 +20,7 @@ void MesssageItem::Reflect(engine::TypeBuilder<MesssageItem>& t) {
 
 void MesssageItem::DeliverMessage(engine::Component& anim, bool debug) const {
     const std::string typeName = TypeMessageName(typeM);
-    engine::Log::Info("TypeMessage: " + typeName);
+    engine::Log::Info("TypeMessage: {}", typeName);
     if (engine::GameObject* go = anim.GetGameObject()) {
         switch (typeM) {
         case TypeMessage::Void:

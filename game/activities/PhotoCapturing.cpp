@@ -11,7 +11,7 @@ void PhotoCapturing::ZoomCamera() {
     engine::Slider* slider = zoomSlider.Get();
     engine::Camera* camera = photoCamera.Get();
     if (!slider || !camera) {
-        engine::Log::Error("PhotoCapturing '{}' needs its slider and photo camera", GetName());
+        engine::Log::Error("PhotoCapturing: '{}' needs its slider and photo camera", GetName());
         return;
     }
     const float v = slider->Value();

@@ -73,7 +73,7 @@ void Quiz::Initialize() {
     _questionsLeftValue = int(questions.size()) - 1;
     if (questions.empty()) {
         // Nothing to ask: the board stays as it is rather than reading past the list.
-        engine::Log::Error("Quiz '{}' has no questions", GetName());
+        engine::Log::Error("Quiz: '{}' has no questions", GetName());
         return;
     }
     ReportMissingPictures();
@@ -84,7 +84,7 @@ void Quiz::Initialize() {
 void Quiz::ReportMissingPictures() const {
     auto number = [&](const std::string& digit) {
         if (!HasKey(numbers, digit))
-            engine::Log::Error("Quiz '{}': no picture for the digit '{}'", GetName(), digit);
+            engine::Log::Error("Quiz: '{}' has no picture for the digit '{}'", GetName(), digit);
     };
     for (const Question& q : questions) {
         for (const Values* v : {&q.firstValue, &q.secondValue, &q.answer, &q.wrongAnswer}) {
@@ -93,7 +93,8 @@ void Quiz::ReportMissingPictures() const {
             number(v->secondDigit);
         }
         if (!HasKey(operations, q.operationValue))
-            engine::Log::Error("Quiz '{}': no picture for the operator '{}'", GetName(), q.operationValue);
+            engine::Log::Error("Quiz: '{}' has no picture for the operator '{}'", GetName(),
+                               q.operationValue);
     }
 }
 
@@ -107,7 +108,7 @@ void Quiz::SetOperationSprite(const std::string& operationValue, engine::Image* 
 
 void Quiz::SetQuestion() {
     if (_currentQuestionIndex < 0 || size_t(_currentQuestionIndex) >= questions.size()) {
-        engine::Log::Error("Quiz '{}': no question {} to show", GetName(), _currentQuestionIndex);
+        engine::Log::Error("Quiz: '{}' has no question {} to show", GetName(), _currentQuestionIndex);
         return;
     }
     const Question& q = questions[size_t(_currentQuestionIndex)];
@@ -133,7 +134,7 @@ void Quiz::ShowAnswerUI() {
     engine::Button* one = answerBtn1.Get();
     engine::Button* two = answerBtn2.Get();
     if (!one || !two) {
-        engine::Log::Error("Quiz '{}' needs two answer buttons", GetName());
+        engine::Log::Error("Quiz: '{}' needs two answer buttons", GetName());
         return;
     }
     one->onClick.RemoveAllListeners();
@@ -250,7 +251,7 @@ void Quiz::SetNextQuestion() {
 void Quiz::ShowQuizCompletePopup() {
     GetGameObject()->SetActive(false);
     EnableAnswerButtons(false);
-    ShowResultsPanel(rightAnswersText, _rightAnswersCount, "Quiz '" + GetName() + "'");
+    ShowResultsPanel(rightAnswersText, _rightAnswersCount, "Quiz", GetName());
 }
 
 void Quiz::SetGirlAnimator(engine::Animator* animator) {

@@ -9,14 +9,14 @@ void QuizDuster::SetQuestion() {
     if (Quiz* q = quiz.Get())
         q->SetQuestion();
     else
-        engine::Log::Error("QuizDuster '{}' wipes for no quiz", GetName());
+        engine::Log::Error("QuizDuster: '{}' wipes for no quiz", GetName());
 }
 
 void QuizDuster::SetNextQuestion() {
     if (Quiz* q = quiz.Get())
         q->SetNextQuestion();
     else
-        engine::Log::Error("QuizDuster '{}' wipes for no quiz", GetName());
+        engine::Log::Error("QuizDuster: '{}' wipes for no quiz", GetName());
 }
 
 void QuizDuster::Reflect(engine::TypeBuilder<QuizDuster>& t) {

@@ -6,10 +6,11 @@
 
 namespace game {
 
-void ShowResultsPanel(engine::Ref<engine::Text> countText, int count, const std::string& activity) {
+void ShowResultsPanel(engine::Ref<engine::Text> countText, int count, std::string_view activity,
+                      const std::string& name) {
     engine::Text* text = countText.Get();
     if (!text) {
-        engine::Log::Error("{} has no results text", activity);
+        engine::Log::Error("{}: '{}' has no results text", activity, name);
         return;
     }
     text->SetText(std::to_string(count));

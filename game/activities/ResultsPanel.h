@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Text;
@@ -11,7 +12,9 @@ class Text;
 namespace game {
 
 // The end of a classroom activity: the count goes into the text, and the
-// text's parent, the results panel, is shown.
-void ShowResultsPanel(engine::Ref<engine::Text> countText, int count, const std::string& activity);
+// text's parent, the results panel, is shown. `activity` is the class and
+// `name` the object that ends, for the log.
+void ShowResultsPanel(engine::Ref<engine::Text> countText, int count, std::string_view activity,
+                      const std::string& name);
 
 } // namespace game

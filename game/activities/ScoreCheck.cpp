@@ -12,13 +12,13 @@ void ScoreCheck::Judge() {
     const engine::Text* text = scoreText.Get();
     int score = 0;
     if (!text) {
-        engine::Log::Error("ScoreCheck '{}' has no score to read", GetName());
+        engine::Log::Error("ScoreCheck: '{}' has no score to read", GetName());
         return;
     }
     const std::string& s = text->text;
     auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), score);
     if (s.empty() || error != std::errc() || end != s.data() + s.size()) {
-        engine::Log::Error("ScoreCheck '{}': the score '{}' is no number", GetName(), s);
+        engine::Log::Error("ScoreCheck: on '{}', the score '{}' is no number", GetName(), s);
         return;
     }
     if (score >= passMark) {
@@ -26,7 +26,7 @@ void ScoreCheck::Judge() {
     } else if (GamePlayManager* manager = GamePlayManager::Instance.Get()) {
         manager->GameOver();
     } else {
-        engine::Log::Error("ScoreCheck '{}': no level to fail", GetName());
+        engine::Log::Error("ScoreCheck: '{}' has no level to fail", GetName());
     }
 }
 

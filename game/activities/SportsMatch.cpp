@@ -66,7 +66,7 @@ void SportsMatch::Init() {
 
 void SportsMatch::CreateBall() {
     if (!ballTemplate || !ballStartPos) {
-        engine::Log::Error("SportsMatch '{}': no ball template or start position", GetName());
+        engine::Log::Error("SportsMatch: '{}' has no ball template or start position", GetName());
         return;
     }
     const engine::Transform& start = ballStartPos->GetTransform();
@@ -78,7 +78,7 @@ void SportsMatch::CreateBall() {
     }
     _ball = ball ? ball->GetComponent<BallScript>() : nullptr;
     if (!_ball) {
-        engine::Log::Error("SportsMatch '{}': the ball template has no BallScript", GetName());
+        engine::Log::Error("SportsMatch: on '{}', the ball template has no BallScript", GetName());
         return;
     }
     // The ball's view follows the ball it is given.
@@ -249,7 +249,7 @@ void SportsMatch::StartMatchEndCutScene() {
     GamePlayManager* manager = GamePlayManager::Instance.Get();
     LevelBasedParams* level = manager ? manager->currentLevel.Get() : nullptr;
     if (!level) {
-        engine::Log::Error("SportsMatch '{}': no level to play the closing cut-scene", GetName());
+        engine::Log::Error("SportsMatch: '{}' has no level to play the closing cut-scene", GetName());
         return;
     }
     level->StartCutScene(_isWinner ? winningCutScene.Get() : losingCutScene.Get());

@@ -29,7 +29,7 @@ void SwitchMenu(const std::string& name) {
     else if (GamePlayUIManager* ui = GamePlayUIManager::Current())
         ui->SwitchMenu(name);
     else
-        engine::Log::Error("TalkingPerson: no screens to show " + name);
+        engine::Log::Error("TalkingPerson: no screens to show {}", name);
 }
 
 // Turns `current` towards `target` by at most maxRadians, keeping its length.
@@ -70,7 +70,7 @@ void TalkingPerson::FindDialoguesPanel() {
 void TalkingPerson::StartTalking() {
     FindDialoguesPanel();
     if (dialogues.empty()) {
-        engine::Log::Error("TalkingPerson '{}' has no lines to say", GetName());
+        engine::Log::Error("TalkingPerson: '{}' has no lines to say", GetName());
         return;
     }
     // A new talk turns from where the participants stand now.
@@ -87,7 +87,7 @@ void TalkingPerson::ShowLine(const Dialogue& line) {
         panel->SetDialogueString(line.dialogueMsg);
         panel->SetCharacterRender(line.characterRender);
     } else {
-        engine::Log::Error("TalkingPerson '{}': no dialogue panel in the screens", GetName());
+        engine::Log::Error("TalkingPerson: on '{}', no dialogue panel in the screens", GetName());
     }
 }
 
@@ -123,7 +123,7 @@ engine::Routine TalkingPerson::SetParticipantsDirection() {
     GamePlayManager* manager = GamePlayManager::Instance.Get();
     PlayerController* player = manager ? manager->currentPlayer.Get() : nullptr;
     if (!player) {
-        engine::Log::Error("TalkingPerson '{}': no player to turn to", GetName());
+        engine::Log::Error("TalkingPerson: '{}' has no player to turn to", GetName());
         co_return;
     }
     const glm::vec3 playerPosition = player->GetTransform().Position();

@@ -142,11 +142,11 @@ void Controls::EnableActionBtn(bool flag) {
 void Controls::SetActionBtnSprite(ActionType actionType) {
     const int no = int(actionType);
     if (!ActionName(actionType)) {
-        engine::Log::Info("Not a right action: " + std::to_string(no));
+        engine::Log::Info("Not a right action: {}", no);
         return;
     }
     if (size_t(no) >= actionBtnSprites.size()) {
-        engine::Log::Error(std::string("No action button picture for ") + ActionName(actionType));
+        engine::Log::Error("Controls: no action button picture for {}", ActionName(actionType));
         return;
     }
     if (engine::Image* image = actionBtn ? actionBtn->GetComponent<engine::Image>() : nullptr)
@@ -192,7 +192,7 @@ engine::Routine Controls::TaskRoutine(float delay) {
         co_return;
     const int count = int(level->tasks.size());
     if (self->_currentTaskNo < 0 || self->_currentTaskNo >= count) {
-        engine::Log::Error("No task " + std::to_string(self->_currentTaskNo) + " in this level");
+        engine::Log::Error("Controls: no task {} in this level", self->_currentTaskNo);
         co_return;
     }
     self->FindTaskText();

@@ -61,7 +61,7 @@ engine::GameObject* GameManager::GetItemToInstantiate() const {
         for (const auto& item : pickableItemsInventory->pickableItems)
             if (item.itemName == tempItemName)
                 return item.itemTemplate.Get();
-    engine::Log::Error("No item found with the name of: " + tempItemName);
+    engine::Log::Error("No item found with the name of: {}", tempItemName);
     return nullptr;
 }
 

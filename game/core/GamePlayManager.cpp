@@ -107,7 +107,7 @@ void GamePlayManager::CurrentLevelSettings() {
     LevelBasedParams* level =
         levelObject ? levelObject->GetComponentInChildren<LevelBasedParams>(true) : nullptr;
     if (!level) {
-        engine::Log::Error("CurrentLevelSettings: no level at " + path);
+        engine::Log::Error("CurrentLevelSettings: no level at {}", path);
         if (levelObject)
             engine::Destroy(levelObject);
         return;
@@ -129,9 +129,8 @@ void GamePlayManager::CurrentLevelSettings() {
         position = spawn->Position();
         rotation = spawn->Rotation();
     } else {
-        engine::Log::Error("CurrentLevelSettings: no spawn point for chapter " +
-                           std::to_string(GamePrefs::CurrentMode()) + " level " +
-                           std::to_string(GamePrefs::CurrentLevel()));
+        engine::Log::Error("CurrentLevelSettings: no spawn point for chapter {} level {}",
+                           GamePrefs::CurrentMode(), GamePrefs::CurrentLevel());
     }
     currentPlayer = CreatePlayer(GamePrefs::CurrentPlayerNo(int(playerTemplates.size())), position, rotation);
 
@@ -164,14 +163,14 @@ bool GamePlayManager::HasPlayerTemplate(int characterIndex) const {
 
 PlayerController* GamePlayManager::CreatePlayer(int characterIndex, glm::vec3 position, glm::quat rotation) {
     if (!HasPlayerTemplate(characterIndex)) {
-        engine::Log::Error("No player template for character " + std::to_string(characterIndex));
+        engine::Log::Error("GamePlayManager: no player template for character {}", characterIndex);
         return nullptr;
     }
     engine::GameObject* made =
         engine::Instantiate(playerTemplates[size_t(characterIndex)].Get(), position, rotation);
     PlayerController* player = made ? made->GetComponentInChildren<PlayerController>(true) : nullptr;
     if (!player) {
-        engine::Log::Error("Player template " + std::to_string(characterIndex) + " has no PlayerController");
+        engine::Log::Error("GamePlayManager: player template {} has no PlayerController", characterIndex);
         if (made)
             engine::Destroy(made);
         return nullptr;
@@ -344,7 +343,7 @@ void GamePlayManager::InstantiateObjectInHand() {
     if (!itemTemplate)
         return;
     if (!currentPlayer) {
-        engine::Log::Error("InstantiateObjectInHand: no player to hold " + manager->tempItemName);
+        engine::Log::Error("InstantiateObjectInHand: no player to hold {}", manager->tempItemName);
         return;
     }
     engine::GameObject* item = engine::Instantiate(itemTemplate);
@@ -356,7 +355,7 @@ void GamePlayManager::InstantiateObjectInHand() {
     if (vPickupItem* pickup = item->GetComponent<vPickupItem>())
         pickup->ItemPicking();
     else
-        engine::Log::Error("InstantiateObjectInHand: " + item->name + " has no vPickupItem to attach it");
+        engine::Log::Error("InstantiateObjectInHand: {} has no vPickupItem to attach it", item->name);
 }
 
 void GamePlayManager::InvokeFadeOut() {

@@ -57,7 +57,7 @@ void GamePlayUIManager::SwitchMenu(const std::string& menuToShow) {
     if (engine::GameObject* panel = GetMenu(menuToShow))
         panel->SetActive(true);
     else
-        engine::Log::Info("No Menu Found! " + menuToShow);
+        engine::Log::Info("No Menu Found! {}", menuToShow);
 }
 
 void GamePlayUIManager::Awake() {
@@ -121,8 +121,7 @@ void GamePlayUIManager::ShowObjectives() {
         size_t(level) < data->modes[size_t(mode)].levels.size())
         objective = data->modes[size_t(mode)].levels[size_t(level)].levelObjective;
     else
-        engine::Log::Error("ShowObjectives: no level " + std::to_string(level) + " of chapter " +
-                           std::to_string(mode) + " in the catalogue");
+        engine::Log::Error("ShowObjectives: no level {} of chapter {} in the catalogue", level, mode);
     StartRoutine(TypeObjective(std::move(objective)));
 }
 
@@ -305,8 +304,7 @@ void GamePlayUIManager::LoadLevelScene(int mode, int level) {
     const MissionObjectives* data = shared ? shared->levelsData.Get() : nullptr;
     if (!data || mode < 0 || size_t(mode) >= data->modes.size() || level < 0 ||
         size_t(level) >= data->modes[size_t(mode)].levels.size()) {
-        engine::Log::Error("No level " + std::to_string(level) + " of chapter " + std::to_string(mode) +
-                           " in the catalogue");
+        engine::Log::Error("GamePlayUIManager: no level {} of chapter {} in the catalogue", level, mode);
         OpenScene(1);
         return;
     }
@@ -319,7 +317,7 @@ void GamePlayUIManager::OpenScene(int sceneIndex) {
         shared->SetNextSceneIndex(sceneIndex);
         shared->SwitchMenu(GamePrefs::Loading);
     } else {
-        engine::Log::Error("OpenScene: no SharedUI to load scene " + std::to_string(sceneIndex));
+        engine::Log::Error("OpenScene: no SharedUI to load scene {}", sceneIndex);
     }
 }
 

@@ -178,7 +178,7 @@ void LevelBasedParams::HideAllMenus() {
 
 void LevelBasedParams::ShowTutorial(engine::GameObject* tutorial) {
     const bool done = GamePrefs::GetBool(GamePrefs::Tutorial);
-    engine::Log::Info(std::string("ShowTutorial: ") + (done ? "True" : "False"));
+    engine::Log::Info("ShowTutorial: {}", done ? "True" : "False");
     if (!done && tutorial)
         tutorial->SetActive(true);
 }
@@ -253,7 +253,7 @@ void LevelBasedParams::PickableItemCurveMovement(engine::GameObject* target) {
     if (vPickupItem* pickup = held->GetComponent<vPickupItem>())
         pickup->CurveMovementToTarget(target);
     else
-        engine::Log::Error("PickableItemCurveMovement: " + held->name + " has no vPickupItem");
+        engine::Log::Error("PickableItemCurveMovement: {} has no vPickupItem", held->name);
 }
 
 void LevelBasedParams::SetPlayGround(std::string groundType) {

@@ -26,7 +26,7 @@ void Fire(const engine::BoundEvent& event, const char* what, const engine::GameO
     try {
         event.Invoke();
     } catch (const std::exception& e) {
-        engine::Log::Error("CoinMove {} of {} failed: {}", what, coin.GetName(), e.what());
+        engine::Log::Error("CoinMove: {} of {} failed: {}", what, coin.GetName(), e.what());
     }
 }
 

@@ -86,7 +86,7 @@ void CurrencyCounter::CurrencyDeduction(int coins) {
 
 void CurrencyCounter::CurrencyReward() {
     if (!effect) {
-        engine::Log::Error("CurrencyCounter on {} has no effect for the reward text", GetName());
+        engine::Log::Error("CurrencyCounter: {} has no effect for the reward text", GetName());
         return;
     }
     effect->ShowCurrencyEffect(UiPosition::Get(*GetGameObject()), RewardCoins);

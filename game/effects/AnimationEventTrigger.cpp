@@ -16,7 +16,7 @@ void AnimationEventTrigger::Reflect(engine::TypeBuilder<AnimationEventTrigger>& 
 // Handlers are not guarded: a failing one ends the invocation.
 void AnimationEventTrigger::InvokeAnimationEvent(int eventIndex) {
     if (eventIndex < 0 || size_t(eventIndex) >= animationEvents.size()) {
-        engine::Log::Error("AnimationEventTrigger on {} has no animation event {} (it has {})", GetName(),
+        engine::Log::Error("AnimationEventTrigger: {} has no animation event {} (it has {})", GetName(),
                            eventIndex, animationEvents.size());
         return;
     }
@@ -26,7 +26,7 @@ void AnimationEventTrigger::InvokeAnimationEvent(int eventIndex) {
 void AnimationEventTrigger::SwitchScene() {
     SharedUI* ui = SharedUI::Instance.Get();
     if (!ui) {
-        engine::Log::Error("AnimationEventTrigger on {}: no SharedUI to switch the scene", GetName());
+        engine::Log::Error("AnimationEventTrigger: on {}, no SharedUI to switch the scene", GetName());
         return;
     }
     if (engine::SceneManager::GetActiveScene().BuildIndex() == 0)

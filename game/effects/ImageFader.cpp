@@ -22,7 +22,7 @@ void ImageFader::Awake() {
 // Every scene opens with a fade from black.
 void ImageFader::Start() {
     if (!img)
-        engine::Log::Error("ImageFader on {} has no img to fade", GetName());
+        engine::Log::Error("ImageFader: {} has no img to fade", GetName());
     FadeOut();
 }
 
@@ -42,7 +42,7 @@ void ImageFader::FadeInOut(float delay) {
 void ImageFader::Begin(engine::Routine routine) {
     if (!(fadeRate > 0.0f)) {
         // A fade at rate 0 would never end.
-        engine::Log::Error("ImageFader on {}: fadeRate must be above 0, not {}; using 1", GetName(),
+        engine::Log::Error("ImageFader: on {}, fadeRate must be above 0, not {}; using 1", GetName(),
                            fadeRate);
         fadeRate = 1.0f;
     }

@@ -37,7 +37,7 @@ void MovableTextEffect::ShowCurrencyEffect(glm::vec3 startPosition, int currency
     if (!GetGameObject()->ActiveInHierarchy()) {
         // Under a hidden parent nothing can fly; the coins are still the player's.
         engine::Log::Error(
-            "MovableTextEffect on {} is under a hidden parent; crediting {} coins without the effect",
+            "MovableTextEffect: {} is under a hidden parent; crediting {} coins without the effect",
             GetName(), currencyAmount);
         if (CurrencyCounter::Instance)
             CurrencyCounter::Instance->UpdateCurrency(currencyAmount, 1.0f);
@@ -56,7 +56,7 @@ engine::Routine MovableTextEffect::Move(glm::vec3 startPosition, int currencyAmo
     if (CurrencyCounter::Instance)
         CurrencyCounter::Instance->UpdateCurrency(currencyAmount, 1.0f);
     else
-        engine::Log::Error("MovableTextEffect on {}: no coin counter to credit {} coins", GetName(),
+        engine::Log::Error("MovableTextEffect: on {}, no coin counter to credit {} coins", GetName(),
                            currencyAmount);
     // The target is read every frame, so the text follows a moving counter.
     glm::vec3 target = finalTransform ? UiPosition::Get(*finalTransform->GetGameObject()) : startPosition;
@@ -76,7 +76,7 @@ engine::Routine MovableTextEffect::ShowCurrencyEffectCoroutine(glm::vec3 startPo
     const int n = int(std::min<int64_t>(std::llabs(int64_t(coins)), MaxCoins));
     for (int i = 0; i < n; ++i) {
         if (!cashTemplate) {
-            engine::Log::Error("MovableTextEffect on {} has no coin template", GetName());
+            engine::Log::Error("MovableTextEffect: {} has no coin template", GetName());
             co_return;
         }
         engine::GameObject* coin =
@@ -86,7 +86,7 @@ engine::Routine MovableTextEffect::ShowCurrencyEffectCoroutine(glm::vec3 startPo
         coin->GetTransform().SetLocalScale(glm::vec3(1.0f));
         auto* move = coin->GetComponent<CoinMove>();
         if (!move) {
-            engine::Log::Error("MovableTextEffect on {}: coin template '{}' has no CoinMove", GetName(),
+            engine::Log::Error("MovableTextEffect: on {}, coin template '{}' has no CoinMove", GetName(),
                                cashTemplate.path);
             engine::Destroy(coin);
             co_return;

@@ -25,7 +25,7 @@ void PopUpUI::OnEnable() {
         if (CurrencyCounter::Instance)
             CurrencyCounter::Instance->UpdateCurrency(LevelReward);
         else
-            engine::Log::Error("PopUpUI on {}: no coin counter to credit the level reward of {} coins",
+            engine::Log::Error("PopUpUI: on {}, no coin counter to credit the level reward of {} coins",
                                GetName(), LevelReward);
     } else if (tag == GamePrefs::LevelFail) {
         if (SoundController::Instance)

@@ -16,7 +16,7 @@ namespace {
 ImageFader* Fader(const SceneEventTrigger& trigger) {
     ImageFader* fader = ImageFader::Instance.Get();
     if (!fader)
-        engine::Log::Error("SceneEventTrigger on {}: no ImageFader in the scene", trigger.GetName());
+        engine::Log::Error("SceneEventTrigger: on {}, no ImageFader in the scene", trigger.GetName());
     return fader;
 }
 
@@ -77,7 +77,7 @@ void SceneEventTrigger::EndGameStartingCutScene(float delay) {
     if (GamePlayManager* manager = GamePlayManager::Instance.Get())
         manager->CurrentLevelSettings();
     else
-        engine::Log::Error("SceneEventTrigger on {}: no GamePlayManager to set the level up", GetName());
+        engine::Log::Error("SceneEventTrigger: on {}, no GamePlayManager to set the level up", GetName());
     if (ImageFader* fader = Fader(*this))
         fader->FadeInOut(delay);
     Invoke(&SceneEventTrigger::InvokeEvent, delay);
@@ -87,7 +87,7 @@ void SceneEventTrigger::EnablePlayer() {
     if (GamePlayManager* manager = GamePlayManager::Instance.Get())
         manager->EnablePlayer();
     else
-        engine::Log::Error("SceneEventTrigger on {}: no GamePlayManager to give the player control",
+        engine::Log::Error("SceneEventTrigger: on {}, no GamePlayManager to give the player control",
                            GetName());
 }
 

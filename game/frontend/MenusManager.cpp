@@ -20,7 +20,7 @@ void MenusManager::Awake() {
     if (SharedUI::Instance)
         SharedUI::Instance->MenuUIActivated(this);
     else
-        engine::Log::Error("MenusManager on {}: no SharedUI to register with", GetName());
+        engine::Log::Error("MenusManager: on {}, no SharedUI to register with", GetName());
 }
 
 void MenusManager::Start() {

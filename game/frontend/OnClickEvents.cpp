@@ -53,7 +53,7 @@ void OnClickEvents::Clicked() {
     SoundController::PlayClick();
     SharedUI* ui = SharedUI::Instance;
     if (!ui) {
-        engine::Log::Error("OnClickEvents '{}': no SharedUI", buttonName);
+        engine::Log::Error("OnClickEvents: on '{}', no SharedUI", buttonName);
         return;
     }
     const std::string& name = buttonName;

@@ -59,7 +59,7 @@ void SharedUI::Reflect(engine::TypeBuilder<SharedUI>& t) {
 
 void SharedUI::Awake() {
     if (Instance && Instance.Get() != this) {
-        engine::Log::Error("SharedUI on {}: another SharedUI is already running; removing this one",
+        engine::Log::Error("SharedUI: on {}, another SharedUI is already running; removing this one",
                            GetName());
         engine::Destroy(GetGameObject());
         return;
@@ -83,7 +83,7 @@ int SharedUI::SceneIndexOf(const std::string& sceneName) {
 
 void SharedUI::SwitchMenu(const std::string& menuToShow) {
     if (GetActiveMenu(menuToShow)) {
-        engine::Log::Info(menuToShow);
+        engine::Log::Info("{}", menuToShow);
         return;
     }
     HideAll();
@@ -95,7 +95,7 @@ void SharedUI::SwitchMenu(const std::string& menuToShow) {
     if (!panel)
         panel = GetMenu(menuToShow);
     if (!panel) {
-        engine::Log::Info("No Menu Found! " + menuToShow);
+        engine::Log::Info("No Menu Found! {}", menuToShow);
         return;
     }
     panel->SetActive(true);
@@ -127,7 +127,7 @@ void SharedUI::SubMenu(const std::string& menuToShow) {
     if (engine::GameObject* panel = AllMenus::Find(subMenus, menuToShow))
         panel->SetActive(true);
     else
-        engine::Log::Info("No Menu Found! " + menuToShow);
+        engine::Log::Info("No Menu Found! {}", menuToShow);
     if (menuToShow == GamePrefs::CoinsStore)
         UpdateExitAndBackButtons();
 }

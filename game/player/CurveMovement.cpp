@@ -26,7 +26,7 @@ float Clamp01(float t) {
 void CurveMovement::SetTarget(engine::GameObject* targetPoint) {
     _targetTransform = targetPoint;
     if (!targetPoint) {
-        engine::Log::Error("CurveMovement: SetTarget without a target on " + GetGameObject()->name);
+        engine::Log::Error("CurveMovement: SetTarget without a target on {}", GetGameObject()->name);
         return;
     }
     _end = UiPosition::Get(*targetPoint);
@@ -74,7 +74,7 @@ void CurveMovement::Arrive() {
     if (level && level->playArea)
         GetGameObject()->SetParent(level->playArea.Get());
     else
-        engine::Log::Error("CurveMovement: no level play area to put " + GetGameObject()->name + " under");
+        engine::Log::Error("CurveMovement: no level play area to put {} under", GetGameObject()->name);
     if (SoundController* sound = SoundController::Instance.Get())
         sound->PlayPickUpSound();
     onComplete.Invoke();

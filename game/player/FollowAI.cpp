@@ -34,7 +34,7 @@ void FollowAI::Start() {
                 _animator->SetController(runtimeAnimator);
         }
     } else {
-        engine::Log::Error("FollowAI: " + GetGameObject()->name + " has no model template");
+        engine::Log::Error("FollowAI: {} has no model template", GetGameObject()->name);
     }
     _characterController = GetComponent<engine::CharacterController>();
     if (followingType == FollowingType::Player)
@@ -93,8 +93,7 @@ void FollowAI::MoveTowardTarget(glm::vec3 target, float dt) {
     if (!controller) {
         if (!_reportedNoController) {
             _reportedNoController = true;
-            engine::Log::Error("FollowAI: " + GetGameObject()->name +
-                               " has no CharacterController to walk with");
+            engine::Log::Error("FollowAI: {} has no CharacterController to walk with", GetGameObject()->name);
         }
         return;
     }

@@ -10,18 +10,18 @@ engine::GameObject* SpawnItemOnBone(const engine::Prefab& itemTemplate, engine::
                                     ItemParent parent, glm::vec3 position, glm::vec3 eulerAngles,
                                     glm::vec3 scale, const std::string& who) {
     if (!itemTemplate) {
-        engine::Log::Error(who + ": SpawnItem without an item template");
+        engine::Log::Error("{}: SpawnItem without an item template", who);
         return nullptr;
     }
     if (!animator) {
-        engine::Log::Error(who + ": SpawnItem without a spawned character's animator");
+        engine::Log::Error("{}: SpawnItem without a spawned character's animator", who);
         return nullptr;
     }
     const engine::HumanBodyBones bone = BoneOf(parent);
     engine::Transform* holder = animator->GetBoneTransform(bone);
     if (!holder) {
-        engine::Log::Error(who + ": the spawned character has no " + std::string(engine::BoneName(bone)) +
-                           " bone for its item");
+        engine::Log::Error("{}: the spawned character has no {} bone for its item", who,
+                           engine::BoneName(bone));
         return nullptr;
     }
     engine::GameObject* item = engine::Instantiate(itemTemplate.Get(), holder->GetGameObject());

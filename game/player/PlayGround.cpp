@@ -15,7 +15,7 @@ void PlayGround::SetGround(std::string groundType) {
     if (engine::MeshRenderer* ground = groundMaterial.Get())
         ground->SetTexture(soccer ? soccerGroundTexture : basketBallGroundTexture);
     else
-        engine::Log::Error("PlayGround: no ground renderer to show the " + groundType + " ground on");
+        engine::Log::Error("PlayGround: no ground renderer to show the {} ground on", groundType);
 }
 
 void PlayGround::Reflect(engine::TypeBuilder<PlayGround>& t) {

@@ -123,7 +123,7 @@ void PlayerController::SetObjectInHand(engine::GameObject* object) {
         if (auto* item = held->GetComponent<vPickupItem>())
             name = item->itemName;
         else
-            engine::Log::Error("SetObjectInHand: " + held->name + " has no vPickupItem");
+            engine::Log::Error("PlayerController: {} has no vPickupItem to hold it by", held->name);
     }
     SetHeldItemName(std::move(name));
 }

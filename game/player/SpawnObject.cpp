@@ -19,8 +19,7 @@ void SpawnObject::Start() {
 void SpawnObject::SpawnObjectMethod(int i, glm::vec3 position, glm::quat rotation,
                                     engine::GameObject* parent) {
     if (i < 0 || size_t(i) >= templates.size() || !templates[size_t(i)]) {
-        engine::Log::Error("SpawnObject: no template for character " + std::to_string(i) + " on " +
-                           GetGameObject()->name);
+        engine::Log::Error("SpawnObject: no template for character {} on {}", i, GetGameObject()->name);
         return;
     }
     engine::GameObject* actor = engine::Instantiate(templates[size_t(i)].Get(), parent);
@@ -43,7 +42,7 @@ void SpawnObject::SetTrigger(const char* name) {
     if (_animator)
         _animator->SetTrigger(name);
     else
-        engine::Log::Error(std::string("SpawnObject: no spawned animator for the trigger ") + name);
+        engine::Log::Error("SpawnObject: no spawned animator for the trigger {}", name);
 }
 
 void SpawnObject::SetHappyTrigger() {
@@ -62,14 +61,14 @@ void SpawnObject::SetDanceAnimator() {
     if (DanceCompetition* competition = DanceCompetition::FindInScene())
         competition->SetParticipant(_animator.Get());
     else
-        engine::Log::Error("SpawnObject " + GetGameObject()->name + ": no dance competition in the scene");
+        engine::Log::Error("SpawnObject: {} finds no dance competition in the scene", GetGameObject()->name);
 }
 
 void SpawnObject::SetSportsMatchAnimator() {
     if (SportsMatch* match = SportsMatch::FindInScene())
         match->SetPlayerAnimator(_animator.Get());
     else
-        engine::Log::Error("SpawnObject " + GetGameObject()->name + ": no ball match in the scene");
+        engine::Log::Error("SpawnObject: {} finds no ball match in the scene", GetGameObject()->name);
 }
 
 void SpawnObject::SpawnItem() {

@@ -10,7 +10,7 @@ namespace game {
 void SpawnObjectForTimeline::Start() {
     const int i = GamePrefs::CurrentPlayerNo(int(templates.size()));
     if (i < 0 || size_t(i) >= templates.size() || !templates[size_t(i)]) {
-        engine::Log::Error("SpawnObjectForTimeline: no template for character " + std::to_string(i) + " on " +
+        engine::Log::Error("SpawnObjectForTimeline: no template for character {} on {}", i,
                            GetGameObject()->name);
         return;
     }
@@ -30,8 +30,9 @@ void SpawnObjectForTimeline::ChangeActor(engine::Animator* hero) {
     if (!sequence && director)
         sequence = director->GetSequence();
     if (!director || !sequence) {
-        engine::Log::Error("SpawnObjectForTimeline: " + GetGameObject()->name +
-                           " needs a sequence director and a sequence to bind its actor");
+        engine::Log::Error(
+            "SpawnObjectForTimeline: {} needs a sequence director and a sequence to bind its actor",
+            GetGameObject()->name);
         return;
     }
     BindTracks(*sequence, animationTrackName, hero ? hero->GetGameObject() : nullptr);

@@ -95,11 +95,10 @@ engine::Transform* vPickupItem::FindParent() const {
     engine::Transform* holder =
         animator && bone != engine::HumanBodyBones::Count ? animator->GetBoneTransform(bone) : nullptr;
     if (!holder)
-        engine::Log::Error("vPickupItem: " + GetGameObject()->name + " finds no " +
-                           (bone == engine::HumanBodyBones::Count
-                                ? std::string("valid item type")
-                                : std::string(engine::BoneName(bone)) + " bone") +
-                           " on the current player");
+        engine::Log::Error("vPickupItem: {} finds no {} on the current player", GetGameObject()->name,
+                           bone == engine::HumanBodyBones::Count
+                               ? std::string("valid item type")
+                               : fmt::format("{} bone", engine::BoneName(bone)));
     return holder;
 }
 
@@ -153,7 +152,7 @@ void vPickupItem::CurveMovementToTarget(engine::GameObject* target) {
     if (!curve)
         return;
     if (!target) {
-        engine::Log::Error("vPickupItem: CurveMovementToTarget without a target for " +
+        engine::Log::Error("vPickupItem: CurveMovementToTarget without a target for {}",
                            GetGameObject()->name);
         return;
     }

@@ -314,7 +314,7 @@ TEST_F(QuizTest, TheRightAnswerTakesEitherButtonAtRandomForEveryQuestion) {
 TEST_F(QuizTest, BrokenQuizzesAreLoggedAndNeverReadPastTheirData) {
     engine::LogCapture log;
     Make({}, 0);
-    EXPECT_TRUE(log.Contains("Quiz 'Board' has no questions"));
+    EXPECT_TRUE(log.Contains("Quiz: 'Board' has no questions"));
     EXPECT_FALSE(BarShown());
     quiz->SetQuestion();
     quiz->SetNextQuestion();
@@ -325,7 +325,7 @@ TEST_F(QuizTest, BrokenQuizzesAreLoggedAndNeverReadPastTheirData) {
 
     // A key with no picture is named at the start, and its place keeps its old picture.
     Make({Q(V("0", "2"), "x", V("0", "3"), V("0", "6"), V("0", "5"))}, 0);
-    EXPECT_TRUE(log.Contains("Quiz 'Board': no picture for the operator 'x'"));
+    EXPECT_TRUE(log.Contains("Quiz: 'Board' has no picture for the operator 'x'"));
     EXPECT_EQ(quiz->operation->Sprite(), "");
     // An answer that is no number stops the quiz at that question.
     quiz->PlayWritingOnBoardAnimation("six");
