@@ -246,8 +246,8 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (!GameObject::IsLayer(a) || !GameObject::IsLayer(b)) {
-        Log::Error("IgnoreLayerCollision: layers must be 0..{} (got {} and {})", GameObject::LayerCount - 1,
-                   a, b);
+        Log::Error("PhysicsWorld: IgnoreLayerCollision: layers must be 0..{} (got {} and {})",
+                   GameObject::LayerCount - 1, a, b);
         return;
     }
     Impl& m = *_impl;

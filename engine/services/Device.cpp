@@ -28,7 +28,7 @@ bool Spawn(const std::string& url) {
     pid_t pid = 0;
     int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (error != 0) {
-        Log::Error("OpenLink: cannot start xdg-open: {}", std::strerror(error));
+        Log::Error("Device: OpenLink: cannot start xdg-open: {}", std::strerror(error));
         return false;
     }
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
@@ -107,13 +107,13 @@ bool Device::OpenLink(const std::string& url) {
     std::string reason;
     if (!LinkPolicy::IsAllowed(url, reason)) {
         // The link itself may be anything; log only its length.
-        Log::Error("OpenLink: refused a link of {} characters: {}", url.size(), reason);
+        Log::Error("Device: OpenLink: refused a link of {} characters: {}", url.size(), reason);
         return false;
     }
     Device& self = Instance();
     self._lastLink = url;
     if (self._headless) {
-        Log::Info("OpenLink: {}", url);
+        Log::Info("Device: OpenLink: {}", url);
         return true;
     }
     return Spawn(url);

@@ -68,7 +68,8 @@ void GamePlayManager::StartGameStartingCutScene() {
     engine::GameObject* cutScene = engine::Resources::Load("CutScenes/GameStartingCutScene");
     if (!cutScene) {
         // The level starts without it.
-        engine::Log::Error("GameStartingCutScene: no cut-scene at Resources/CutScenes/GameStartingCutScene");
+        engine::Log::Error("GamePlayManager: GameStartingCutScene: no cut-scene at "
+                           "Resources/CutScenes/GameStartingCutScene");
         CurrentLevelSettings();
         return;
     }
@@ -107,7 +108,7 @@ void GamePlayManager::CurrentLevelSettings() {
     LevelBasedParams* level =
         levelObject ? levelObject->GetComponentInChildren<LevelBasedParams>(true) : nullptr;
     if (!level) {
-        engine::Log::Error("CurrentLevelSettings: no level at {}", path);
+        engine::Log::Error("GamePlayManager: CurrentLevelSettings: no level at {}", path);
         if (levelObject)
             engine::Destroy(levelObject);
         return;
@@ -129,7 +130,7 @@ void GamePlayManager::CurrentLevelSettings() {
         position = spawn->Position();
         rotation = spawn->Rotation();
     } else {
-        engine::Log::Error("CurrentLevelSettings: no spawn point for chapter {} level {}",
+        engine::Log::Error("GamePlayManager: CurrentLevelSettings: no spawn point for chapter {} level {}",
                            GamePrefs::CurrentMode(), GamePrefs::CurrentLevel());
     }
     currentPlayer = CreatePlayer(GamePrefs::CurrentPlayerNo(int(playerTemplates.size())), position, rotation);
@@ -226,7 +227,7 @@ engine::Routine GamePlayManager::CameraSettle() {
 void GamePlayManager::GameComplete(float delay) {
     // Once only: a second call would run the progression again.
     if (gameCompleteFlag) {
-        engine::Log::Info("GameComplete: the level is already complete");
+        engine::Log::Info("GamePlayManager: GameComplete: the level is already complete");
         return;
     }
     SetGameToPlay(3);
@@ -247,7 +248,7 @@ engine::Routine GamePlayManager::CompletionRoutine(float delay) {
 void GamePlayManager::GameOver() {
     // A completed level has saved its progress; a failure no longer applies.
     if (gameCompleteFlag) {
-        engine::Log::Info("GameOver: the level is already complete");
+        engine::Log::Info("GamePlayManager: GameOver: the level is already complete");
         return;
     }
     SetGameToPlay(2);
@@ -343,7 +344,8 @@ void GamePlayManager::InstantiateObjectInHand() {
     if (!itemTemplate)
         return;
     if (!currentPlayer) {
-        engine::Log::Error("InstantiateObjectInHand: no player to hold {}", manager->tempItemName);
+        engine::Log::Error("GamePlayManager: InstantiateObjectInHand: no player to hold {}",
+                           manager->tempItemName);
         return;
     }
     engine::GameObject* item = engine::Instantiate(itemTemplate);
@@ -355,7 +357,8 @@ void GamePlayManager::InstantiateObjectInHand() {
     if (vPickupItem* pickup = item->GetComponent<vPickupItem>())
         pickup->ItemPicking();
     else
-        engine::Log::Error("InstantiateObjectInHand: {} has no vPickupItem to attach it", item->name);
+        engine::Log::Error("GamePlayManager: InstantiateObjectInHand: {} has no vPickupItem to attach it",
+                           item->name);
 }
 
 void GamePlayManager::InvokeFadeOut() {
@@ -366,7 +369,7 @@ void GamePlayManager::InvokeFadeOut() {
 void GamePlayManager::UnlockNextLevel() {
     GameManager* manager = GameManager::Instance.Get();
     if (!manager) {
-        engine::Log::Error("UnlockNextLevel: no GameManager");
+        engine::Log::Error("GamePlayManager: UnlockNextLevel: no GameManager");
         return;
     }
     const int completed = GamePrefs::CurrentLevel();

@@ -121,7 +121,8 @@ void GamePlayUIManager::ShowObjectives() {
         size_t(level) < data->modes[size_t(mode)].levels.size())
         objective = data->modes[size_t(mode)].levels[size_t(level)].levelObjective;
     else
-        engine::Log::Error("ShowObjectives: no level {} of chapter {} in the catalogue", level, mode);
+        engine::Log::Error("GamePlayUIManager: ShowObjectives: no level {} of chapter {} in the catalogue",
+                           level, mode);
     StartRoutine(TypeObjective(std::move(objective)));
 }
 
@@ -196,7 +197,7 @@ void GamePlayUIManager::PauseBtnClicked() {
             SwitchMenu(GamePrefs::Pause);
             return;
         }
-        engine::Log::Info("Pause: the level is not being played");
+        engine::Log::Info("GamePlayUIManager: Pause: the level is not being played");
         return;
     }
     SoundController::PlayClick();
@@ -231,7 +232,7 @@ void GamePlayUIManager::PauseScreenBtnClicked(std::string btnName) {
             return;
         }
         if (manager && !manager->gamePauseFlag) {
-            engine::Log::Info("Resume: the level is not paused");
+            engine::Log::Info("GamePlayUIManager: Resume: the level is not paused");
             return;
         }
         if (manager)
@@ -289,7 +290,7 @@ void GamePlayUIManager::GameCompleteScreenBtnClicked(std::string btnName) {
         } else if (GamePrefs::CurrentLevel() > 0) {
             GamePrefs::SetCurrentLevel(GamePrefs::CurrentLevel() - 1);
         } else {
-            engine::Log::Error("Replay: the completed level is not known");
+            engine::Log::Error("GamePlayUIManager: Replay: the completed level is not known");
             OpenScene(1);
             return;
         }
@@ -317,7 +318,7 @@ void GamePlayUIManager::OpenScene(int sceneIndex) {
         shared->SetNextSceneIndex(sceneIndex);
         shared->SwitchMenu(GamePrefs::Loading);
     } else {
-        engine::Log::Error("OpenScene: no SharedUI to load scene {}", sceneIndex);
+        engine::Log::Error("GamePlayUIManager: OpenScene: no SharedUI to load scene {}", sceneIndex);
     }
 }
 

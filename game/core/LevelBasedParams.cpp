@@ -143,7 +143,7 @@ void LevelBasedParams::LevelFail() {
 void LevelBasedParams::CurrencyReward() {
     CurrencyCounter* counter = CurrencyCounter::Instance.Get();
     if (!counter) {
-        engine::Log::Error("CurrencyReward: no coin bar to credit the reward");
+        engine::Log::Error("LevelBasedParams: CurrencyReward: no coin bar to credit the reward");
         return;
     }
     // A hidden bar would never run the effect that credits the coins.
@@ -209,7 +209,8 @@ void LevelBasedParams::ChangePlayer(int characterIndex) {
     GamePlayManager* manager = Manager();
     // Saved only for a character that exists, so the next level has a player.
     if (!manager || !manager->HasPlayerTemplate(characterIndex)) {
-        engine::Log::Error("ChangePlayer: no player template for character {}", characterIndex);
+        engine::Log::Error("LevelBasedParams: ChangePlayer: no player template for character {}",
+                           characterIndex);
         return;
     }
     GamePrefs::SetCurrentPlayerNo(characterIndex);
@@ -233,7 +234,7 @@ void LevelBasedParams::TakeSelfie() {
     if (manager && manager->playerCamera)
         manager->playerCamera->SetState("Selfie"); // the orbit, and so the move direction, is kept
     else
-        engine::Log::Error("TakeSelfie: no player camera");
+        engine::Log::Error("LevelBasedParams: TakeSelfie: no player camera");
 }
 
 void LevelBasedParams::InstantiateItem(std::string itemName) {
@@ -247,13 +248,13 @@ void LevelBasedParams::PickableItemCurveMovement(engine::GameObject* target) {
     PlayerController* player = Player();
     engine::GameObject* held = player ? player->GetObjectInHand() : nullptr;
     if (!held) {
-        engine::Log::Error("PickableItemCurveMovement: nothing in the hand");
+        engine::Log::Error("LevelBasedParams: PickableItemCurveMovement: nothing in the hand");
         return;
     }
     if (vPickupItem* pickup = held->GetComponent<vPickupItem>())
         pickup->CurveMovementToTarget(target);
     else
-        engine::Log::Error("PickableItemCurveMovement: {} has no vPickupItem", held->name);
+        engine::Log::Error("LevelBasedParams: PickableItemCurveMovement: {} has no vPickupItem", held->name);
 }
 
 void LevelBasedParams::SetPlayGround(std::string groundType) {
@@ -262,7 +263,7 @@ void LevelBasedParams::SetPlayGround(std::string groundType) {
             ground->SetGround(std::move(groundType));
             return;
         }
-    engine::Log::Error("SetPlayGround: no PlayGround in the scene");
+    engine::Log::Error("LevelBasedParams: SetPlayGround: no PlayGround in the scene");
 }
 
 void LevelBasedParams::SetPositionToAnimate(engine::GameObject* reference) {
