@@ -204,3 +204,41 @@ TEST_F(KarateFightTest, AHarderOpponentKnocksAnIdlePlayerDownSooner) {
     EXPECT_GT(took[0], took[1]) << "easy against normal";
     EXPECT_GT(took[1], took[2]) << "normal against hard";
 }
+
+TEST_F(KarateFightTest, APlayerWhoKeepsPunchingWhileTheRivalIsInReachWinsWhateverTheChance) {
+    // The level script's plain strategy, whatever chance came before: a punch
+    // every 0.2 s while the rival is within a metre. The rival still lands
+    // its blows (the player ends below full health) but does not win.
+    player->GetGameObject()->SetActive(false);
+    rival->GetGameObject()->SetActive(false);
+    int hurt = 0;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        engine::World::Random().Seed(seed);
+        MeleeFighter* me = Spawn("Prefabs/Fighters/Fighter0", {-1.2f, 0, 0}, 90.0f);
+        MeleeFighter* them = Spawn("Prefabs/Fighters/Rival", {1.2f, 0, 0}, -90.0f);
+        auto* bout = engine::GameObject::Create("Bout")->AddComponent<engine::MeleeBout>();
+        world.Step(kFrame);
+        bout->StartFight();
+        auto over = [&] { return bout->GetPhase() == engine::MeleeBout::Phase::Over; };
+        auto inReach = [&] {
+            glm::vec3 d = them->GetTransform().Position() - me->GetTransform().Position();
+            return glm::length(glm::vec2(d.x, d.z)) <= 1.0f;
+        };
+        const double start = world.GetTime().time;
+        while (!over() && world.GetTime().time - start < 120.0) {
+            ASSERT_TRUE(world.RunUntil([&] { return over() || inReach(); }, 30.0, kFrame));
+            if (!over())
+                me->LightAttack();
+            world.RunFor(0.2, kFrame);
+        }
+        ASSERT_TRUE(over());
+        EXPECT_TRUE(bout->PlayerWon());
+        hurt += me->Health() < me->maxHealth;
+        engine::Destroy(me->GetGameObject());
+        engine::Destroy(them->GetGameObject());
+        engine::Destroy(bout->GetGameObject());
+        world.Step(kFrame);
+    }
+    EXPECT_GT(hurt, 40) << "the rival fights back";
+}
