@@ -13,7 +13,7 @@ AnalyticsFileSink::AnalyticsFileSink(const std::filesystem::path& folder) : _pat
     _out.open(_path, std::ios::binary | std::ios::app);
     if (!_out) {
         _failed = true;
-        Log::Error("analytics: cannot write {}; events are not saved", _path.string());
+        Log::Error("AnalyticsFileSink: cannot write {}; events are not saved", _path.string());
     }
 }
 
@@ -26,7 +26,7 @@ void AnalyticsFileSink::Write(const AnalyticsEvent& event) {
     _out.flush();
     if (!_out) {
         _failed = true;
-        Log::Error("analytics: writing {} failed; further events are not saved", _path.string());
+        Log::Error("AnalyticsFileSink: writing {} failed; further events are not saved", _path.string());
     }
 }
 

@@ -52,23 +52,24 @@ bool Device::LoadSettings(const std::filesystem::path& file) {
     self._settings = {};
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        Log::Error("settings: cannot read {}; using the defaults", file.string());
+        Log::Error("Device: settings: cannot read {}; using the defaults", file.string());
         return false;
     }
     nlohmann::json j;
     try {
         j = JsonDocument::ReadFile(file, file.string(), DeviceSettings::MaxFileBytes);
     } catch (const LoadError& e) {
-        Log::Error("settings: {}; using the defaults", e.what());
+        Log::Error("Device: settings: {}; using the defaults", e.what());
         return false;
     }
     std::vector<std::string> errors;
     self._settings = DeviceSettings::FromJson(j, errors);
     for (const std::string& e : errors)
-        Log::Error("settings: {}: {}", file.string(), e);
+        Log::Error("Device: settings: {}: {}", file.string(), e);
     if (!errors.empty())
-        Log::Error("settings: {}: {} problem(s); those settings keep their defaults, the rest are in use",
-                   file.string(), errors.size());
+        Log::Error(
+            "Device: settings: {}: {} problem(s); those settings keep their defaults, the rest are in use",
+            file.string(), errors.size());
     return errors.empty();
 }
 

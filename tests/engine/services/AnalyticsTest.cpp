@@ -115,7 +115,7 @@ TEST_F(AnalyticsTest, MemorySinkSeesEveryEventAndAnUnwritableFolderIsLoggedNotFa
     std::ofstream(folder / "blocker") << "a file where a folder should be";
     LogCapture log;
     EXPECT_FALSE(Analytics::Start(folder / "blocker" / "data"));
-    EXPECT_TRUE(log.ContainsError("analytics: cannot write"));
+    EXPECT_TRUE(log.ContainsError("AnalyticsFileSink: cannot write"));
     EXPECT_FALSE(Analytics::IsStarted());
 
     SendOneOfEach();
