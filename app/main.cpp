@@ -121,8 +121,8 @@ constexpr uint32_t kReplaySeed = 20240601;
 
 bool RunGame(Options& o) {
     const double seconds = o.seconds, fixedDt = o.fixedDt;
-    // The first scene's files are parsed on a worker while the window and its
-    // GL context open; the scene is built from them once both are ready.
+    // The first scene's files are parsed on a worker while the game's
+    // services start and the GL driver loads (since Window::Prepare).
     std::future<void> content =
         std::async(std::launch::async, [] { engine::Resources::PrefetchFirstScene(); });
     // The window outlives the world that draws into it.
@@ -130,21 +130,6 @@ bool RunGame(Options& o) {
     app::DisplaySettings display = app::DisplaySettings::Load(o.dataDir);
     if (o.fullscreen)
         display.fullscreen = *o.fullscreen;
-    if (!o.headless) {
-        engine::Window::Options options;
-        options.title = "School Day";
-        options.width = display.width;
-        options.height = display.height;
-        window = engine::Window::Open(options);
-        if (!window) {
-            engine::Log::Error("schoolday: no window could be opened; running headless");
-        } else {
-            window->SetIcon((engine::Resources::ContentRoot() / "Pictures/UI/icon.png").string());
-            window->SetVsync(display.vsync);
-            if (display.fullscreen)
-                window->SetFullscreen(true);
-        }
-    }
     engine::World world;
     // A fixed step replays a run exactly: chance, too, starts from one seed.
     if (fixedDt > 0.0)
@@ -160,7 +145,23 @@ bool RunGame(Options& o) {
         return false;
     world.LoadScene(0);
     world.Step(0.0); // the first scene loads at the end of this frame, before anything is drawn
-    // Drawing starts with the first scene in place: the first frame shown is the splash.
+    // The window opens with the first scene in place (the driver has been
+    // loading meanwhile) and drawing starts: the first frame shown is the splash.
+    if (!o.headless) {
+        engine::Window::Options options;
+        options.title = "School Day";
+        options.width = display.width;
+        options.height = display.height;
+        window = engine::Window::Open(options);
+        if (!window) {
+            engine::Log::Error("schoolday: no window could be opened; running headless");
+        } else {
+            window->SetIcon((engine::Resources::ContentRoot() / "Pictures/UI/icon.png").string());
+            window->SetVsync(display.vsync);
+            if (display.fullscreen)
+                window->SetFullscreen(true);
+        }
+    }
     if (window) {
         if (engine::Renderer* renderer = engine::Renderer::Install(*window)) {
             engine::Log::Info("schoolday: drawing with {}", window->Description());
@@ -293,6 +294,10 @@ int main(int argc, char** argv) {
     }
 
     HandleStopSignals();
+    // The GL driver loads on a worker while the game registers its types,
+    // opens its saved state and sound, and builds the first scene.
+    if (!headless)
+        engine::Window::Prepare();
     game::RegisterGameTypes();
     engine::Log::Info("schoolday: content from {}", contentDir);
     engine::Resources::SetContentRoot(contentDir);

@@ -172,31 +172,43 @@ struct Session {
     Clock::time_point drawStart;
     double drawMs = 0;
     std::future<void> content; // the first scene, parsed ahead
+    double openMs = 0;         // opening the window and installing the renderer
+    double windowRss = 0;      // the resident set just after
 
-    // Window, world and renderer as the game opens them; the render phase is
-    // bracketed by two systems of its own around the renderer's.
+    // Window, world and renderer, for a scene made by hand.
     bool Open() {
-        // The first scene is parsed on a worker while the window opens, as the game does.
+        Begin();
+        return OpenWindow();
+    }
+
+    // What the game does before its first scene is built: the first scene
+    // parsed and the GL driver loaded on workers, a fresh saved game, a world.
+    void Begin() {
         content = std::async(std::launch::async, [] { engine::Resources::PrefetchFirstScene(); });
+        if (!headless)
+            engine::Window::Prepare();
         // Every session starts from a fresh saved game, as on a first install.
         engine::Prefs::Close();
         std::error_code ec;
         fs::remove_all(gDataDir, ec);
         fs::create_directories(gDataDir, ec);
         engine::Prefs::Open(gDataDir);
-        if (headless) {
-            world = std::make_unique<engine::World>();
-            engine::Input::Current();
+        world = std::make_unique<engine::World>();
+        engine::Input::Current();
+    }
+
+    // The window and the renderer, as the game opens them; the render phase
+    // is bracketed by two systems of its own around the renderer's.
+    bool OpenWindow() {
+        if (headless)
             return true;
-        }
+        auto t0 = Clock::now();
         engine::Window::Options options;
         options.width = 1280;
         options.height = 720;
         window = engine::Window::Open(options);
         if (!window)
             return false;
-        world = std::make_unique<engine::World>();
-        engine::Input::Current();
         world->AddSystem(engine::FramePhase::Render, [this] { drawStart = Clock::now(); });
         renderer = engine::Renderer::Install(*window);
         world->AddSystem(engine::FramePhase::Render, [this] {
@@ -204,10 +216,12 @@ struct Session {
                 glFinish();
             drawMs = Ms(Clock::now() - drawStart);
         });
+        openMs = Ms(Clock::now() - t0);
+        windowRss = ResidentMb();
         return renderer != nullptr;
     }
 
-    // The game's services and scene 0, as app/main.cpp starts them.
+    // The game's services and scene 0, then the window, as app/main.cpp starts them.
     bool StartGame() {
         engine::Analytics::Start(gDataDir);
         engine::Device::SetHeadless(headless);
@@ -220,8 +234,8 @@ struct Session {
         if (!engine::Resources::Install(*world))
             return false;
         world->LoadScene(0);
-        world->Step(0.0);
-        return true;
+        world->Step(0.0); // scene 0 loads at the end of this frame, before anything is drawn
+        return window || OpenWindow();
     }
 
     // Steps until the condition holds; false after timeout seconds of game time.
@@ -296,19 +310,18 @@ struct Boot {
     bool ok = false;
 };
 
-// openRss, when given, is the resident set with the window and renderer up
-// and before the game starts.
+// openRss, when given, is the resident set just after the window and
+// renderer opened (with scene 0 built, before its first frame).
 Boot StartToMainMenu(Session& s, double* openRss = nullptr) {
     Boot b;
     auto t0 = Clock::now();
     double c0 = CpuMs();
-    if (!s.Open())
-        return b;
-    b.openMs = Ms(Clock::now() - t0);
-    if (openRss)
-        *openRss = ResidentMb();
+    s.Begin();
     if (!s.StartGame())
         return b;
+    b.openMs = s.openMs;
+    if (openRss)
+        *openRss = s.windowRss;
     double until = s.world->GetTime().realtime + 20.0;
     while (!Shown(*s.world, "MainMenu") && s.world->GetTime().realtime < until) {
         bool loadingBefore = Shown(*s.world, "Loading");
@@ -515,7 +528,8 @@ void BM_ReplaySoakHeadless(benchmark::State& state) {
     for (auto _ : state) {
         Session s;
         s.headless = true;
-        if (!s.Open() || !s.StartGame() || !s.RunUntil([&] { return Shown(*s.world, "MainMenu"); }, 20.0)) {
+        s.Begin();
+        if (!s.StartGame() || !s.RunUntil([&] { return Shown(*s.world, "MainMenu"); }, 20.0)) {
             state.SkipWithError("the main menu never showed");
             return;
         }

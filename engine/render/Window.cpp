@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <future>
 #include <set>
 #include <string_view>
 
@@ -17,27 +18,57 @@ namespace {
 std::set<uint64_t> gOpen;
 uint64_t gLastSerial = 0;
 
-// SDL video and the GL driver start once and stay up for the life of the
-// process: unloading the driver with the last window and loading it again
-// leaks inside the driver.
-bool StartVideo() {
-    static bool started = false;
-    if (started)
+bool gVideo = false;   // SDL video is up
+bool gStarted = false; // and the GL driver loaded
+// The driver loading on a worker since Prepare: SDL's error, empty once loaded.
+std::future<std::string> gDriver;
+
+bool StartVideoSubsystem() {
+    if (gVideo)
         return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error("Window: no video device: {}", SDL_GetError());
         return false;
     }
-    if (SDL_GL_LoadLibrary(nullptr) != 0) {
-        Log::Error("Window: no OpenGL library: {}", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    started = true;
+    gVideo = true;
     // From now on every world's input reads this process's window events.
     Input::SetFeedMaker([](Input& input) { return std::make_unique<SdlInputFeed>(input); });
     return true;
 }
+
+std::string LoadDriver() {
+    return SDL_GL_LoadLibrary(nullptr) == 0 ? std::string() : std::string(SDL_GetError());
+}
+
+// SDL video and the GL driver start once and stay up for the life of the
+// process: unloading the driver with the last window and loading it again
+// leaks inside the driver.
+bool StartVideo() {
+    if (gStarted)
+        return true;
+    if (!StartVideoSubsystem())
+        return false;
+    std::string error = gDriver.valid() ? gDriver.get() : LoadDriver();
+    if (!error.empty()) {
+        Log::Error("Window: no OpenGL library: {}", error);
+        Input::SetFeedMaker(nullptr);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gVideo = false;
+        return false;
+    }
+    gStarted = true;
+    return true;
+}
+
+} // namespace
+
+void Window::Prepare() {
+    if (gStarted || gDriver.valid() || !StartVideoSubsystem())
+        return;
+    gDriver = std::async(std::launch::async, LoadDriver);
+}
+
+namespace {
 
 SDL_Window* Sdl(void* window) {
     return static_cast<SDL_Window*>(window);

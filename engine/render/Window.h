@@ -22,6 +22,11 @@ public:
         bool gles = false;
     };
 
+    // Starts SDL video and loads the OpenGL driver on a worker thread, so
+    // that the driver's libraries are read and linked while the game starts
+    // its other parts; the first Open waits for it. Optional: Open does it all
+    // itself when not asked first. Call it from the thread that opens windows.
+    static void Prepare();
     // Null (logged) when there is no video device or no context.
     static std::unique_ptr<Window> Open(const Options& options);
     static std::unique_ptr<Window> Open() { return Open(Options{}); }
