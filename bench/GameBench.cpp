@@ -30,6 +30,7 @@ int main() {
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/serialize/Resources.h"
@@ -295,6 +296,7 @@ void MeasureFrames(benchmark::State& state, Session& s) {
     state.counters["drawn"] = stats.drawn;
     state.counters["culled"] = stats.culled;
     state.counters["instanced"] = stats.instanced;
+    state.counters["shadowed"] = stats.shadowed;
     state.counters["quality"] = engine::Device::QualityLevel();
     state.counters["rss_mb"] = ResidentMb();
     state.SetLabel(std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + ", " +
@@ -440,6 +442,9 @@ void BM_SceneFrame(benchmark::State& state, SceneLevel l) {
         return;
     }
     bool hud = IntoPlay(s);
+    // shadows:0 draws the same frames with the sun's shadows off, for what they cost.
+    if (engine::Light* sun = engine::RenderScene::Current().MainLight(); sun && state.range(0) == 0)
+        sun->shadows = false;
     MeasureFrames(state, s);
     state.counters["hud"] = hud ? 1 : 0;
 }
@@ -669,26 +674,44 @@ BENCHMARK(BM_ResidentAfterLevel)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToLevelFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneFrame, ClassRoom, kScenes[0])
+    ->ArgName("shadows")
+    ->Arg(1)
+    ->Arg(0)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneFrame, DanceFloor, kScenes[1])
+    ->ArgName("shadows")
+    ->Arg(1)
+    ->Arg(0)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneFrame, Library, kScenes[2])
+    ->ArgName("shadows")
+    ->Arg(1)
+    ->Arg(0)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneFrame, SchoolCorridor, kScenes[3])
+    ->ArgName("shadows")
+    ->Arg(1)
+    ->Arg(0)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneFrame, Cafeteria, kScenes[4])
+    ->ArgName("shadows")
+    ->Arg(1)
+    ->Arg(0)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneFrame, SchoolExterior, kScenes[5])
+    ->ArgName("shadows")
+    ->Arg(1)
+    ->Arg(0)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -41,11 +41,11 @@ int DetailFor(PrimitiveType mesh, const Bounds& world, float distanceSquared, fl
 
 bool DrawList::SameLook(const Entry& a, const Entry& b) {
     return a.item.renderer->mesh == b.item.renderer->mesh && a.item.detail == b.item.detail &&
-           a.picture == b.picture && a.tileSize == b.tileSize;
+           a.picture == b.picture && a.tileSize == b.tileSize && a.item.shaded == b.item.shaded;
 }
 
 void DrawList::Build(RenderScene& scene, const glm::mat4& viewProjection, glm::vec3 eye,
-                     TextureCache& textures, float pixelsPerUnit, bool cull) {
+                     TextureCache& textures, float pixelsPerUnit, bool cull, const Shaded& shaded) {
     _opaque.clear();
     _transparent.clear();
     _items.clear();
@@ -70,7 +70,8 @@ void DrawList::Build(RenderScene& scene, const glm::mat4& viewProjection, glm::v
             r->material.picture ? r->material.picture : textures.Load(r->material.texture);
         auto& list = r->material.color.a < 1.0f ? _transparent : _opaque;
         const float tileSize = picture ? std::max(r->material.tileSize, 0.0f) : 0.0f;
-        list.push_back({{r, model, distance, DetailFor(r->mesh, world, distance, pixelsPerUnit)},
+        list.push_back({{r, model, distance, DetailFor(r->mesh, world, distance, pixelsPerUnit),
+                         shaded && shaded(*r, model)},
                         std::move(picture),
                         tileSize,
                         0.0f});
@@ -78,9 +79,9 @@ void DrawList::Build(RenderScene& scene, const glm::mat4& viewProjection, glm::v
 
     // Opaque: each batch front to back, the batches by their nearest renderer.
     auto byLook = [](const Entry& a, const Entry& b) {
-        return std::tuple(a.item.renderer->mesh, a.item.detail, a.picture.get(), a.tileSize,
-                          a.item.distance) <
-               std::tuple(b.item.renderer->mesh, b.item.detail, b.picture.get(), b.tileSize, b.item.distance);
+        return std::tuple(a.item.renderer->mesh, a.item.detail, a.picture.get(), a.tileSize, a.item.shaded,
+                          a.item.distance) < std::tuple(b.item.renderer->mesh, b.item.detail, b.picture.get(),
+                                                        b.tileSize, b.item.shaded, b.item.distance);
     };
     std::sort(_opaque.begin(), _opaque.end(), byLook);
     for (size_t i = 0; i < _opaque.size(); ++i) {
@@ -102,9 +103,10 @@ void DrawList::Emit(std::vector<Entry>& entries, bool transparent) {
     for (Entry& e : entries) {
         Batch* last = _batches.empty() ? nullptr : &_batches.back();
         if (!last || last->transparent != transparent || last->mesh != e.item.renderer->mesh ||
-            last->detail != e.item.detail || last->picture != e.picture || last->tileSize != e.tileSize)
+            last->detail != e.item.detail || last->picture != e.picture || last->tileSize != e.tileSize ||
+            last->shaded != e.item.shaded)
             last = &_batches.emplace_back(Batch{e.item.renderer->mesh, e.item.detail, std::move(e.picture),
-                                                e.tileSize, transparent, _items.size(), 0});
+                                                e.tileSize, transparent, e.item.shaded, _items.size(), 0});
         ++last->count;
         _items.push_back(e.item);
     }

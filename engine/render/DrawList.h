@@ -3,6 +3,7 @@
 #include "engine/mesh/Primitives.h"
 
 #include <cstddef>
+#include <functional>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -31,6 +32,7 @@ public:
         glm::mat4 model;
         float distance; // squared, from the eye
         int detail;     // of its mesh (see Primitives)
+        bool shaded;    // a shadow may fall on it
     };
     struct Batch {
         PrimitiveType mesh;
@@ -38,14 +40,19 @@ public:
         std::shared_ptr<Texture> picture; // null: a plain colour
         float tileSize;                   // of the picture's material (see Material)
         bool transparent;
+        bool shaded;         // its renderers may lie in a shadow
         size_t first, count; // of the items
     };
 
+    // Whether a shadow may fall on a renderer at this transform.
+    using Shaded = std::function<bool(const MeshRenderer&, const glm::mat4& model)>;
+
     // cull false keeps every enabled renderer, to check what culling leaves
     // out. pixelsPerUnit is how many pixels one metre one metre away covers
-    // on screen (0: every mesh at full detail).
+    // on screen (0: every mesh at full detail). Renderers that shaded picks
+    // are batched apart from the others (none without it).
     void Build(RenderScene& scene, const glm::mat4& viewProjection, glm::vec3 eye, TextureCache& textures,
-               float pixelsPerUnit, bool cull = true);
+               float pixelsPerUnit, bool cull = true, const Shaded& shaded = {});
 
     const std::vector<Item>& Items() const { return _items; }
     const std::vector<Batch>& Batches() const { return _batches; }

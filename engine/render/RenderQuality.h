@@ -12,7 +12,8 @@ struct RenderQuality {
     int samples = 1;
     // Texels per side of the sun's shadow map; 0 draws no shadows.
     int shadowMapSize = 0;
-    // Filter taps per shadow lookup (each a bilinear 2x2 comparison).
+    // Comparisons per shadow lookup: 1 compares the nearest texel (hard
+    // edges, the cheap one), 4 are each a bilinear 2x2 comparison (soft).
     int shadowTaps = 1;
     // Meshes farther than this from the camera (metres) are not drawn.
     float drawDistance = 1000.0f;

@@ -54,7 +54,8 @@ public:
     int DrawCalls() const { return _stats.drawCalls; }
     // What the last frame drawn did: calls, renderers drawn, culled and instanced.
     const RenderStats& Stats() const { return _stats; }
-    // Off draws every enabled renderer of the scene, seen or not (to check culling).
+    // Off draws every enabled renderer of the scene, seen or not, each looking
+    // up the shadow map whether a shadow can reach it or not (to check culling).
     void SetCulling(bool on);
     // Lighting per pixel instead of per vertex.
     void SetPerPixelLighting(bool on);

@@ -21,9 +21,9 @@ namespace engine {
 namespace {
 
 // Built with TEXTURED when the batch has a picture, PER_PIXEL for lighting
-// per pixel and SHADOWS where the sun's shadow map is looked up. Without a
-// light the light colour is black and the ambient white, so unlit meshes
-// show their plain colour with no branch. A tiled picture is mapped onto
+// per pixel and SHADOW_TAPS (the filter's comparisons) where the sun's
+// shadow map is looked up. Without a light the light colour is black and
+// the ambient white, so unlit meshes show their plain colour with no branch. A tiled picture is mapped onto
 // each face from the face's own axes at the object's scale, so one copy
 // covers the same metres on a long wall and on a short one.
 const char* kLitVertex = R"(
@@ -41,7 +41,7 @@ uniform vec3 uAmbient;
 uniform float uTileSize; // metres per copy of the picture; 0 for the mesh's uv
 out vec2 vUv;
 #endif
-#ifdef SHADOWS
+#ifdef SHADOW_TAPS
 uniform mat4 uWorldToShadow;
 uniform float uShadowOffset; // metres
 out vec3 vShadow;
@@ -51,7 +51,7 @@ out vec3 vNormal;
 flat out vec4 vColor;
 #else
 out vec4 vColor;
-#ifdef SHADOWS
+#ifdef SHADOW_TAPS
 out vec3 vSun; // what the sun adds where it is not shaded
 #endif
 #endif
@@ -62,7 +62,7 @@ void main() {
     vColor = aColor;
 #else
     float facing = max(dot(normalize(normal), uLightDir), 0.0);
-#ifdef SHADOWS
+#ifdef SHADOW_TAPS
     vColor = vec4(aColor.rgb * uAmbient, aColor.a);
     vSun = aColor.rgb * uLightColor * facing;
 #else
@@ -85,7 +85,7 @@ void main() {
     }
 #endif
     vec4 world = aModel * vec4(aPosition, 1.0);
-#ifdef SHADOWS
+#ifdef SHADOW_TAPS
     // Looked up a little off the surface, so that it does not shade itself.
     vShadow = (uWorldToShadow * vec4(world.xyz + normalize(normal) * uShadowOffset, 1.0)).xyz;
 #endif
@@ -93,38 +93,35 @@ void main() {
 }
 )";
 
-// Sunlight is scaled by how much of a shadow-map filter sees the light: one
-// or four bilinear depth comparisons around the point, fading out towards
-// the map's edge.
+// Sunlight is scaled by how much of the shadow map's filter sees the light:
+// the nearest texel's comparison (SHADOW_TAPS 1) or four bilinear ones
+// around the point (SHADOW_TAPS 4), fading out towards the map's edge. No
+// branch: a software rasteriser would run both sides for every pixel.
 const char* kLitFragment = R"(
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
-#ifdef SHADOWS
+#ifdef SHADOW_TAPS
 #ifdef GL_ES
 precision highp sampler2DShadow;
 #endif
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowTaps;
 uniform float uShadowTexel;
 float Sunlit() {
     vec2 edge = abs(vShadow.xy - 0.5) * 2.0;
-    float outside = max(edge.x, edge.y);
-    if (outside >= 1.0 || vShadow.z >= 1.0)
-        return 1.0;
-    float seen;
-    if (uShadowTaps >= 4) {
-        float d = uShadowTexel * 0.75;
-        seen = 0.25 * (texture(uShadowMap, vShadow + vec3(-d, -d, 0.0)) +
-                       texture(uShadowMap, vShadow + vec3(d, -d, 0.0)) +
-                       texture(uShadowMap, vShadow + vec3(-d, d, 0.0)) +
-                       texture(uShadowMap, vShadow + vec3(d, d, 0.0)));
-    } else {
-        seen = texture(uShadowMap, vShadow);
-    }
-    return mix(seen, 1.0, smoothstep(0.8, 1.0, outside));
+    float fade = smoothstep(0.8, 1.0, max(edge.x, edge.y));
+#if SHADOW_TAPS >= 4
+    float d = uShadowTexel * 0.75;
+    float seen = 0.25 * (texture(uShadowMap, vShadow + vec3(-d, -d, 0.0)) +
+                         texture(uShadowMap, vShadow + vec3(d, -d, 0.0)) +
+                         texture(uShadowMap, vShadow + vec3(-d, d, 0.0)) +
+                         texture(uShadowMap, vShadow + vec3(d, d, 0.0)));
+#else
+    float seen = texture(uShadowMap, vShadow);
+#endif
+    return mix(seen, 1.0, fade);
 }
 #endif
 #ifdef PER_PIXEL
@@ -135,26 +132,24 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 #else
 in vec4 vColor;
-#ifdef SHADOWS
+#ifdef SHADOW_TAPS
 in vec3 vSun;
 #endif
 #endif
 out vec4 fragColor;
 void main() {
-#if defined(PER_PIXEL) || defined(TEXTURED) || defined(SHADOWS)
+#if defined(PER_PIXEL) || defined(TEXTURED) || defined(SHADOW_TAPS)
     vec4 albedo = vColor;
-#if defined(SHADOWS) && !defined(PER_PIXEL)
-    if (dot(vSun, vec3(1.0)) > 0.0)
-        albedo.rgb += vSun * Sunlit();
+#if defined(SHADOW_TAPS) && !defined(PER_PIXEL)
+    albedo.rgb += vSun * Sunlit();
 #endif
 #ifdef TEXTURED
     albedo *= texture(uTexture, vUv);
 #endif
 #ifdef PER_PIXEL
     float sun = max(dot(normalize(vNormal), uLightDir), 0.0);
-#ifdef SHADOWS
-    if (sun > 0.0)
-        sun *= Sunlit();
+#ifdef SHADOW_TAPS
+    sun *= Sunlit();
 #endif
     albedo.rgb *= uAmbient + uLightColor * sun;
 #endif
@@ -192,6 +187,9 @@ out vec4 fragColor;
 void main() { fragColor = vec4(uColor.rgb, 1.0); }
 )";
 
+// The shadow filters a lit program is built for: none, the nearest texel, four bilinear taps.
+constexpr int kShadowTaps[] = {0, 1, 4};
+
 } // namespace
 
 ScenePass::ScenePass() = default;
@@ -203,12 +201,15 @@ ScenePass::~ScenePass() {
 
 bool ScenePass::Build() {
     for (size_t i = 0; i < _lit.size(); ++i) {
-        bool textured = i & 1, perPixel = i & 2, shadows = i & 4;
+        const bool textured = i & 1, perPixel = i & 2;
+        const int taps = kShadowTaps[i / 4];
         std::string defines = std::string(textured ? "#define TEXTURED\n" : "") +
-                              (perPixel ? "#define PER_PIXEL\n" : "") + (shadows ? "#define SHADOWS\n" : "");
+                              (perPixel ? "#define PER_PIXEL\n" : "") +
+                              (taps ? "#define SHADOW_TAPS " + std::to_string(taps) + "\n" : "");
         Lit& lit = _lit[i];
         if (!lit.program.Build(std::string("lit") + (textured ? " textured" : "") +
-                                   (perPixel ? " per pixel" : "") + (shadows ? " shadowed" : ""),
+                                   (perPixel ? " per pixel" : "") +
+                                   (taps ? " shadowed by " + std::to_string(taps) : ""),
                                (defines + kLitVertex).c_str(), (defines + kLitFragment).c_str()))
             return false;
         lit.viewProj = lit.program.Uniform("uViewProj");
@@ -220,7 +221,6 @@ bool ScenePass::Build() {
         lit.worldToShadow = lit.program.Uniform("uWorldToShadow");
         lit.shadowOffset = lit.program.Uniform("uShadowOffset");
         lit.shadowMap = lit.program.Uniform("uShadowMap");
-        lit.shadowTaps = lit.program.Uniform("uShadowTaps");
         lit.shadowTexel = lit.program.Uniform("uShadowTexel");
     }
     if (!_outline.Build("outline", kOutlineVertex, kOutlineFragment))
@@ -234,8 +234,9 @@ bool ScenePass::Build() {
     return _shadows.Build() && _sky.Build();
 }
 
-ScenePass::Lit& ScenePass::LitFor(bool textured, bool shadows) {
-    return _lit[(textured ? 1 : 0) + (_perPixel ? 2 : 0) + (shadows ? 4 : 0)];
+ScenePass::Lit& ScenePass::LitFor(bool textured, int shadowTaps) {
+    const size_t filter = shadowTaps >= kShadowTaps[2] ? 2 : shadowTaps > 0 ? 1 : 0;
+    return _lit[(textured ? 1 : 0) + (_perPixel ? 2 : 0) + 4 * filter];
 }
 
 void ScenePass::DrawShadows(RenderScene& scene, const Camera* camera, TextureCache& textures) {
@@ -273,7 +274,13 @@ int ScenePass::Draw(RenderScene& scene, Camera* camera, TextureCache& textures, 
                                              std::max(_quality.drawDistance, nearPlane * 2.0f)) *
                        camera->ViewMatrix();
     }
-    _list.Build(scene, cullViewProj, eye, textures, pixelsPerUnit, _culling);
+    const ShadowMap& shadows = _shadows.Map();
+    DrawList::Shaded shaded;
+    if (shadows.on)
+        shaded = [this](const MeshRenderer& r, const glm::mat4& model) {
+            return !_culling || _shadows.Shades(r, model);
+        };
+    _list.Build(scene, cullViewProj, eye, textures, pixelsPerUnit, _culling, shaded);
     const std::vector<DrawList::Item>& items = _list.Items();
     _instances.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
@@ -302,7 +309,6 @@ int ScenePass::Draw(RenderScene& scene, Camera* camera, TextureCache& textures, 
         lightColor = glm::vec3(c.r, c.g, c.b) * light->intensity;
         ambient = {a.r, a.g, a.b};
     }
-    const ShadowMap& shadows = _shadows.Map();
     if (shadows.on) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows.texture);
@@ -312,7 +318,7 @@ int ScenePass::Draw(RenderScene& scene, Camera* camera, TextureCache& textures, 
     bool blending = false;
     int calls = 0;
     for (const DrawList::Batch& batch : _list.Batches()) {
-        const Lit& lit = LitFor(batch.picture != nullptr, shadows.on);
+        const Lit& lit = LitFor(batch.picture != nullptr, batch.shaded ? shadows.taps : 0);
         if (&lit != bound) {
             lit.program.Use();
             glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -320,11 +326,10 @@ int ScenePass::Draw(RenderScene& scene, Camera* camera, TextureCache& textures, 
             glUniform3fv(lit.lightColor, 1, glm::value_ptr(lightColor));
             glUniform3fv(lit.ambient, 1, glm::value_ptr(ambient));
             glUniform1i(lit.texture, 0);
-            if (shadows.on) {
+            if (batch.shaded) {
                 glUniformMatrix4fv(lit.worldToShadow, 1, GL_FALSE, glm::value_ptr(shadows.worldToMap));
                 glUniform1f(lit.shadowOffset, shadows.texelMetres);
                 glUniform1i(lit.shadowMap, 1);
-                glUniform1i(lit.shadowTaps, shadows.taps);
                 glUniform1f(lit.shadowTexel, shadows.texel);
             }
             bound = &lit;
@@ -344,6 +349,8 @@ int ScenePass::Draw(RenderScene& scene, Camera* camera, TextureCache& textures, 
         ++calls;
         if (batch.count > 1)
             _stats.instanced += int(batch.count);
+        if (batch.shaded)
+            _stats.shadowed += int(batch.count);
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -45,20 +45,21 @@ public:
 
     // Lighting worked out per pixel, or per vertex (the cheap way, the default).
     void SetPerPixelLighting(bool on) { _perPixel = on; }
-    // Off draws every enabled renderer, whether the camera sees it or not.
+    // Off draws every enabled renderer, whether the camera sees it or not,
+    // and looks the shadow map up on each, whether a shadow can reach it or not.
     void SetCulling(bool on) { _culling = on; }
     // What the draws since the last call did.
     RenderStats TakeStats();
 
 private:
     // One lit program per picture (sampled or none), lighting (per vertex or
-    // pixel) and shadows (looked up or not).
+    // pixel) and shadow filter (none, one tap or four).
     struct Lit {
         ShaderProgram program;
         int viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, texture = -1, tileSize = -1;
-        int worldToShadow = -1, shadowOffset = -1, shadowMap = -1, shadowTaps = -1, shadowTexel = -1;
+        int worldToShadow = -1, shadowOffset = -1, shadowMap = -1, shadowTexel = -1;
     };
-    Lit& LitFor(bool textured, bool shadows);
+    Lit& LitFor(bool textured, int shadowTaps);
     int DrawOutlines(const glm::mat4& viewProj, glm::ivec2 size, float pixelScale);
     const GpuMesh& MeshOf(PrimitiveType type, int detail) const {
         return *_meshes[size_t(type)][size_t(detail)];
@@ -67,7 +68,7 @@ private:
     DrawList _list;
     std::vector<GpuMesh::Instance> _instances;
     unsigned _instanceBuffer = 0;
-    std::array<Lit, 8> _lit;
+    std::array<Lit, 12> _lit;
     ShaderProgram _outline;
     // Each built-in mesh at each level of detail.
     ShadowPass::Meshes _meshes;

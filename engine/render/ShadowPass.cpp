@@ -15,6 +15,8 @@
 #include <epoxy/gl.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
 #include <utility>
 
 namespace engine {
@@ -37,6 +39,25 @@ void main() { gl_Position = uViewProj * (aModel * vec4(aPosition, 1.0)); }
 const char* kDepthFragment = R"(
 void main() {}
 )";
+
+// Whether a one-sided mesh (a plane or a quad) turns its face to the
+// light: only faces turned away are drawn into the map, so it has none there.
+bool FacesTheLight(const MeshRenderer& r, const glm::mat4& model, glm::vec3 lightForward) {
+    glm::vec3 normal;
+    if (r.mesh == PrimitiveType::Plane)
+        normal = {0, 1, 0};
+    else if (r.mesh == PrimitiveType::Quad)
+        normal = {0, 0, -1};
+    else
+        return false;
+    // A mirrored transform turns the winding, and with it which face is culled.
+    const glm::mat3 m(model);
+    if (glm::determinant(m) <= 0.0f)
+        return false;
+    // The world normal is the inverse transpose's; its dot with a direction d
+    // is the local normal's with the inverse applied to d.
+    return glm::dot(normal, glm::inverse(m) * lightForward) < 0.0f;
+}
 
 } // namespace
 
@@ -66,17 +87,16 @@ bool ShadowPass::Build() {
     return true;
 }
 
-bool ShadowPass::Ensure(int size) {
-    if (_framebuffer && _size == size)
+bool ShadowPass::Ensure(int size, int taps) {
+    if (_framebuffer && _size == size) {
+        Filter(taps);
         return true;
+    }
     Free();
     glGenTextures(1, &_map.texture);
     glBindTexture(GL_TEXTURE_2D, _map.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  nullptr);
-    // Compared in the lookup, bilinearly: each tap is a 2x2 filter already.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -96,13 +116,29 @@ bool ShadowPass::Ensure(int size) {
         return false;
     }
     _size = size;
+    _bilinear = -1;
+    Filter(taps);
     return true;
+}
+
+void ShadowPass::Filter(int taps) {
+    // One tap compares the nearest texel; four taps are each a bilinear 2x2
+    // comparison, which costs a software rasteriser several times as much.
+    const int bilinear = taps > 1 ? 1 : 0;
+    if (bilinear == _bilinear)
+        return;
+    const GLint filter = bilinear ? GL_LINEAR : GL_NEAREST;
+    glBindTexture(GL_TEXTURE_2D, _map.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    _bilinear = bilinear;
 }
 
 int ShadowPass::Draw(RenderScene& scene, const Camera* camera, const Light* light, int size, int taps,
                      const Meshes& meshes, TextureCache& textures) {
     _map.on = false;
-    if (!camera || !light || !light->shadows || size <= 0 || !Ensure(size))
+    if (!camera || !light || !light->shadows || size <= 0 || !Ensure(size, taps))
         return 0;
 
     // The light's axes; up is any direction across the light.
@@ -151,14 +187,21 @@ int ShadowPass::Draw(RenderScene& scene, const Camera* camera, const Light* ligh
     _list.Build(scene, lightViewProj, lightEye, textures, 0.0f);
     _casters.clear();
     for (const DrawList::Item& item : _list.Items())
-        if (item.renderer->castShadows)
+        if (item.renderer->castShadows && !FacesTheLight(*item.renderer, item.model, forward))
             _casters.push_back(&item);
     std::sort(_casters.begin(), _casters.end(), [](const DrawList::Item* a, const DrawList::Item* b) {
         return std::pair(a->renderer->mesh, a->detail) < std::pair(b->renderer->mesh, b->detail);
     });
     _instances.resize(_casters.size());
-    for (size_t i = 0; i < _casters.size(); ++i)
-        _instances[i].model = _casters[i]->model;
+    _casterBoxes.clear();
+    _toLight = toLight;
+    for (size_t i = 0; i < _casters.size(); ++i) {
+        const DrawList::Item& caster = *_casters[i];
+        _instances[i].model = caster.model;
+        const Bounds box =
+            MeshRenderer::MeshBounds(caster.renderer->mesh).Transformed(toLight * caster.model);
+        _casterBoxes.push_back({caster.renderer, box.center - box.extents, box.center + box.extents});
+    }
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instances.size() * sizeof(GpuMesh::Instance)),
                  _instances.data(), GL_STREAM_DRAW);
@@ -198,6 +241,23 @@ int ShadowPass::Draw(RenderScene& scene, const Camera* camera, const Light* ligh
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _map.on = true;
     return calls;
+}
+
+bool ShadowPass::Shades(const MeshRenderer& renderer, const glm::mat4& model) const {
+    if (!_map.on)
+        return false;
+    const Bounds box = MeshRenderer::MeshBounds(renderer.mesh).Transformed(_toLight * model);
+    // The lookup reaches a little past the caster's outline: a few texels of margin.
+    const glm::vec3 reach = box.extents + glm::vec3(glm::vec2(4.0f * _map.texelMetres), 0.0f);
+    const glm::vec3 min = box.center - reach, max = box.center + reach;
+    const bool convex = renderer.mesh != PrimitiveType::Arrow;
+    for (const CasterBox& c : _casterBoxes) {
+        if (c.renderer == &renderer && convex)
+            continue;
+        if (c.min.z < max.z && c.min.x < max.x && c.max.x > min.x && c.min.y < max.y && c.max.y > min.y)
+            return true;
+    }
+    return false;
 }
 
 } // namespace engine

@@ -14,6 +14,7 @@ namespace engine {
 
 class Camera;
 class Light;
+class MeshRenderer;
 class RenderScene;
 class TextureCache;
 
@@ -25,7 +26,7 @@ struct ShadowMap {
     glm::mat4 worldToMap{1.0f};
     float texel = 0.0f;       // one texel, as a fraction of the map
     float texelMetres = 0.0f; // one texel on the ground
-    int taps = 1;
+    int taps = 1;             // 1: the nearest texel compared; 4: four bilinear comparisons
 };
 
 // The sun's shadows: the meshes around the camera that cast shadows, drawn
@@ -51,9 +52,22 @@ public:
     int Draw(RenderScene& scene, const Camera* camera, const Light* light, int size, int taps,
              const Meshes& meshes, TextureCache& textures);
     const ShadowMap& Map() const { return _map; }
+    // Whether a caster of the last map may shade a renderer at this
+    // transform: one that lies towards the sun from it and overlaps it
+    // across the light. A convex mesh's own shadow falls only on its faces
+    // turned from the sun, which the sun does not light anyway, so it does
+    // not count. Renderers no shadow reaches are drawn without the lookup.
+    bool Shades(const MeshRenderer& renderer, const glm::mat4& model) const;
 
 private:
-    bool Ensure(int size);
+    // A caster's box in light space (metres across and along the light).
+    struct CasterBox {
+        const MeshRenderer* renderer;
+        glm::vec3 min, max;
+    };
+
+    bool Ensure(int size, int taps);
+    void Filter(int taps);
     void Free();
 
     ShaderProgram _depth;
@@ -61,9 +75,12 @@ private:
     DrawList _list;
     std::vector<const DrawList::Item*> _casters;
     std::vector<GpuMesh::Instance> _instances;
+    std::vector<CasterBox> _casterBoxes;
+    glm::mat4 _toLight{1.0f};
     unsigned _instanceBuffer = 0;
     unsigned _framebuffer = 0;
     int _size = 0;
+    int _bilinear = -1; // the map's filter: 1 bilinear, 0 nearest, -1 not set
     ShadowMap _map;
 };
 

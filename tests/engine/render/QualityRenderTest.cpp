@@ -35,7 +35,9 @@ protected:
 
 TEST_F(QualityRenderTest, LevelsGrowFromCheapestToDearestAndClampOutsideTheirRange) {
     EXPECT_EQ(RenderQuality::ForLevel(0).shadowMapSize, 0) << "the lowest level has no shadows";
-    EXPECT_GT(RenderQuality::ForLevel(4).shadowMapSize, 0) << "the high level has shadows";
+    EXPECT_GT(RenderQuality::ForLevel(3).shadowMapSize, 0) << "the default level has shadows";
+    EXPECT_EQ(RenderQuality::ForLevel(3).shadowTaps, 1) << "compared at the nearest texel";
+    EXPECT_EQ(RenderQuality::ForLevel(4).shadowTaps, 4) << "the high level's are soft";
     EXPECT_EQ(RenderQuality::ForLevel(3).samples, 1);
     EXPECT_EQ(RenderQuality::ForLevel(4).samples, 4);
     for (int level = 1; level < Device::QualityLevelCount; ++level) {

@@ -124,6 +124,15 @@ protected:
         return n;
     }
 
+    // Pixels of two pictures of the same size that differ by more than tolerance.
+    static int Differing(const engine::Texture& a, const engine::Texture& b, int tolerance) {
+        int n = 0;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x)
+                n += Near(At(a, x, y), At(b, x, y), tolerance) ? 0 : 1;
+        return n;
+    }
+
     // Declared before the world: the window outlives it.
     std::unique_ptr<engine::Window> window;
     engine::World world;

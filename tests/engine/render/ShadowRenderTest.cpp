@@ -45,7 +45,7 @@ protected:
 
 TEST_F(ShadowRenderTest, ABoxShadesTheGroundAwayFromTheSunRightFromItsFoot) {
     MakeBox({0, 0, 0}, 2);
-    for (int level : {4, 5}) {
+    for (int level : {3, 4, 5}) {
         Device::SetQualityLevel(level);
         auto shot = Frame();
         const int open = Luma(Ground(*shot, {-4, 0, 2}));
@@ -68,7 +68,7 @@ TEST_F(ShadowRenderTest, LitSurfacesDoNotShadeThemselves) {
     light->GetTransform().SetEulerAngles({20, -90, 0});
     MeshRenderer* box = MakeBox({0, 0, 0}, 1);
     box->GetTransform().SetLocalScale({3, 1, 3});
-    for (int level : {4, 5}) {
+    for (int level : {3, 4, 5}) {
         Device::SetQualityLevel(level);
         auto shot = Frame();
         // Across the box's sunlit top and the open ground in front of it, every pixel alike.
@@ -93,8 +93,8 @@ TEST_F(ShadowRenderTest, NoShadowsAtLowLevelsFromLightsWithoutThemOrFromMeshesTh
         auto shot = Frame();
         return Luma(Ground(*shot, inShadow)) + 40 < Luma(Ground(*shot, open));
     };
-    Device::SetQualityLevel(4);
-    EXPECT_TRUE(shaded());
+    Device::SetQualityLevel(3);
+    EXPECT_TRUE(shaded()) << "the default level draws shadows";
     for (int level = 0; level < Device::QualityLevelCount; ++level) {
         Device::SetQualityLevel(level);
         EXPECT_EQ(shaded(), RenderQuality::ForLevel(level).shadowMapSize > 0) << level;
@@ -105,4 +105,39 @@ TEST_F(ShadowRenderTest, NoShadowsAtLowLevelsFromLightsWithoutThemOrFromMeshesTh
     light->shadows = true;
     box->castShadows = false;
     EXPECT_FALSE(shaded());
+}
+
+TEST_F(ShadowRenderTest, OnlyWhatACasterCanShadeLooksTheMapUpAndThePictureIsTheSame) {
+    // A table with a ball on it, a standing figure, a wall on the sun's side
+    // facing away from it, and a box far off to the side that nothing shades.
+    MakeBox({-1.2f, 0, 1.2f}, 0.8f)->GetTransform().SetLocalScale({1.4f, 0.08f, 0.9f});
+    for (float x : {-1.8f, -0.6f})
+        MakeBox({x, 0, 1.2f}, 0.72f)->GetTransform().SetLocalScale({0.08f, 0.72f, 0.08f});
+    MakeMesh(PrimitiveType::Sphere, {-1.2f, 0.95f, 1.2f}, {0.8f, 0.2f, 0.2f, 1})
+        ->GetTransform()
+        .SetLocalScale(glm::vec3(0.25f));
+    MakeMesh(PrimitiveType::Capsule, {0.8f, 0.9f, -0.5f}, {0.2f, 0.3f, 0.8f, 1})
+        ->GetTransform()
+        .SetLocalScale({0.5f, 0.9f, 0.5f});
+    MeshRenderer* wall = MakeBox({4.5f, 0, 2}, 2.5f);
+    wall->GetTransform().SetLocalScale({0.2f, 2.5f, 6});
+    wall->castShadows = false;
+    MakeBox({-6, 0, -1}, 0.5f);
+    for (int level : {3, 4}) {
+        Device::SetQualityLevel(level);
+        renderer->SetCulling(false);
+        auto everywhere = Frame();
+        const RenderStats all = renderer->Stats();
+        renderer->SetCulling(true);
+        auto picked = Frame();
+        const RenderStats some = renderer->Stats();
+        EXPECT_EQ(all.shadowed, all.drawn) << level;
+        // The ground, the table's top (under the ball) and legs (under the
+        // top), and perhaps the ball (boxes are compared, and the top's
+        // reaches past the ball's bottom); not the figure, the far box or the
+        // wall, which nothing lies above towards the sun.
+        EXPECT_GE(some.shadowed, 4) << level;
+        EXPECT_LE(some.shadowed, all.shadowed - 3) << level;
+        EXPECT_EQ(Differing(*picked, *everywhere, 2), 0) << "level " << level;
+    }
 }
