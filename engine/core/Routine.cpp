@@ -47,14 +47,6 @@ void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
     Scheduler().WaitRealTime(h.promise().slot, seconds);
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const {
-    Scheduler().WaitFrame(h);
-}
-
-void NextFixedStep::await_suspend(Routine::Handle h) const {
-    Scheduler().WaitFixedStep(h);
-}
-
 void WaitUntil::await_suspend(Routine::Handle h) const {
     Scheduler().WaitCondition(h.promise().slot, &condition, false);
 }

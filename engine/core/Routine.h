@@ -25,6 +25,11 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     struct promise_type {
+        // While it runs, waitEntry is kResuming, or what it asked to wait for
+        // when it suspends; the scheduler lists it once the resume returns.
+        static constexpr uint32_t kResuming = 3u << 30;
+        static constexpr uint32_t kAsksFrame = kResuming + 1, kAsksFixedStep = kResuming + 2;
+
         uint32_t slot = 0;      // in the scheduler
         uint32_t waitEntry = 0; // where it waits for a frame or fixed step (the scheduler's), 0 = not
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -91,14 +96,18 @@ struct WaitForSecondsRealtime {
 // Resumes in the next frame's routine pass.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().waitEntry = Routine::promise_type::kAsksFrame;
+    }
     void await_resume() const noexcept {}
 };
 
 // Resumes after the next physics step.
 struct NextFixedStep {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().waitEntry = Routine::promise_type::kAsksFixedStep;
+    }
     void await_resume() const noexcept {}
 };
 

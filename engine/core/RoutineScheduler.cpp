@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <limits>
+#include <new>
 
 namespace engine {
 namespace {
@@ -46,6 +47,42 @@ void RoutineScheduler::FreeSlot(uint32_t slot) {
     _firstFree = slot;
 }
 
+// Every resume of a routine goes through here: the common case (it asks for
+// the next frame again, nobody asked it to stop) is a push and no slot read.
+// Asking for a frame means it suspended, so it has not ended.
+[[gnu::always_inline]] inline void RoutineScheduler::Resume(Routine::Handle routine) {
+    Routine::promise_type& p = routine.promise();
+    p.waitEntry = kResuming;
+    routine.resume();
+    uint32_t asked = p.waitEntry;
+    if (asked == Routine::promise_type::kAsksFrame && !_stopsAsked) [[likely]]
+        _frameWaits.Add(routine);
+    else
+        AfterResume(routine, asked);
+}
+
+void RoutineScheduler::AfterResume(Routine::Handle routine, uint32_t asked) {
+    Routine::promise_type& p = routine.promise();
+    p.waitEntry = 0;
+    // Ended, or asked to stop while it ran: only then is its slot looked at.
+    if (routine.done()) {
+        uint32_t slot = p.slot;
+        if (_slots[slot].stopRequested)
+            --_stopsAsked;
+        Finish(slot);
+        return;
+    }
+    if (_stopsAsked && _slots[p.slot].stopRequested) {
+        --_stopsAsked;
+        Finish(p.slot);
+        return;
+    }
+    if (asked == Routine::promise_type::kAsksFrame)
+        _frameWaits.Add(routine);
+    else if (asked == Routine::promise_type::kAsksFixedStep)
+        _fixedWaits.Add(routine);
+}
+
 RoutineId RoutineScheduler::Start(Behaviour& owner, Routine::Handle handle, RoutineId waiter) {
     uint32_t slot = NewSlot();
     Slot& s = _slots[slot];
@@ -67,27 +104,6 @@ RoutineId RoutineScheduler::Start(Behaviour& owner, Routine::Handle handle, Rout
     return id;
 }
 
-void RoutineScheduler::Resume(Routine::Handle routine) {
-    Routine::promise_type& p = routine.promise();
-    p.waitEntry = kResuming;
-    routine.resume();
-    // Ended, or asked to stop while it ran: only then is its slot looked at.
-    if (routine.done()) {
-        uint32_t slot = p.slot;
-        if (_slots[slot].stopRequested)
-            --_stopsAsked;
-        p.waitEntry = 0;
-        Finish(slot);
-        return;
-    }
-    if (p.waitEntry == kResuming)
-        p.waitEntry = 0; // waits for something else than a frame or a step
-    if (_stopsAsked && _slots[p.slot].stopRequested) {
-        --_stopsAsked;
-        Finish(p.slot);
-    }
-}
-
 void RoutineScheduler::Finish(uint32_t slot) {
     Slot& s = _slots[slot]; // pages never move
     Behaviour* owner = s.owner;
@@ -98,7 +114,7 @@ void RoutineScheduler::Finish(uint32_t slot) {
     if (s.nextInOwner)
         _slots[s.nextInOwner].prevInOwner = s.prevInOwner;
     Routine::Handle h = s.handle;
-    if (uint32_t entry = h.promise().waitEntry; entry && entry != kResuming)
+    if (uint32_t entry = h.promise().waitEntry; entry && (entry & kListBits) != kListBits)
         ((entry & kListBits) == kFrameList ? _frameWaits : _fixedWaits).Clear(entry);
     RoutineId waiter;
     if (s.hasWaiter) {
@@ -172,14 +188,18 @@ void RoutineScheduler::PushTimed(std::vector<TimedWait>& heap, double due, uint3
 }
 
 void RoutineScheduler::WaitGameTime(uint32_t slot, double seconds) {
-    if (seconds <= 0.0)
-        return WaitFrame(_slots[slot].handle);
+    if (seconds <= 0.0) {
+        _slots[slot].handle.promise().waitEntry = Routine::promise_type::kAsksFrame;
+        return;
+    }
     PushTimed(_gameHeap, _gameTime + seconds, slot);
 }
 
 void RoutineScheduler::WaitRealTime(uint32_t slot, double seconds) {
-    if (seconds <= 0.0)
-        return WaitFrame(_slots[slot].handle);
+    if (seconds <= 0.0) {
+        _slots[slot].handle.promise().waitEntry = Routine::promise_type::kAsksFrame;
+        return;
+    }
     PushTimed(_realHeap, _realTime + seconds, slot);
 }
 
@@ -233,12 +253,27 @@ void RoutineScheduler::RenumberTimed() {
         std::make_heap(heap->begin(), heap->end(), later);
 }
 
-void RoutineScheduler::RunListed(std::vector<Routine::Handle>& routines) {
-    // Entries of routines that end meanwhile are cleared in place.
-    for (size_t i = 0; i < routines.size(); ++i)
-        if (Routine::Handle h = routines[i])
+void RoutineScheduler::HandleBuffer::Grow() {
+    uint32_t grown = std::max(capacity * 2, 256u);
+    if (grown > kIndexBits + 1u)
+        throw std::bad_alloc();
+    auto more = std::make_unique<Routine::Handle[]>(grown);
+    std::copy_n(entries.get(), count, more.get());
+    entries = std::move(more);
+    capacity = grown;
+}
+
+void RoutineScheduler::RunListed(HandleBuffer& routines) {
+    // Entries of routines that end meanwhile are cleared in place; nothing is
+    // added to the list being resumed (a new wait goes to the other one), so
+    // it neither grows nor moves during the pass.
+    Routine::Handle* entries = routines.entries.get();
+    uint32_t count = routines.count;
+    for (uint32_t i = 0; i < count; ++i)
+        if (Routine::Handle h = entries[i])
             Resume(h);
-    routines.clear();
+    assert(routines.entries.get() == entries && routines.count == count);
+    routines.count = 0;
 }
 
 void RoutineScheduler::RunReady() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -29,11 +30,10 @@ public:
     size_t Count() const { return _live; }
     Behaviour* OwnerOf(uint32_t slot) const { return slot < _slots.Size() ? _slots[slot].owner : nullptr; }
 
-    // Called from the awaiters while the routine suspends.
+    // Called from the awaiters while the routine suspends (a wait for the
+    // next frame or physics step is asked in the routine's own promise).
     void WaitGameTime(uint32_t slot, double seconds);
     void WaitRealTime(uint32_t slot, double seconds);
-    void WaitFrame(Routine::Handle routine) { _frameWaits.Add(routine, kFrameList); }
-    void WaitFixedStep(Routine::Handle routine) { _fixedWaits.Add(routine, kFixedList); }
     void WaitCondition(uint32_t slot, const std::function<bool()>* condition, bool whileTrue);
     void WaitRoutine(uint32_t slot, RoutineId other);
 
@@ -71,24 +71,38 @@ private:
     // Routines waiting for the next frame or physics step, by handle, so that
     // resuming one touches only its own frame. One list fills while the other
     // is resumed; a routine that ends while listed leaves a hole (its promise
-    // says where its entry is).
+    // says where its entry is). An entry never has both list bits: those are
+    // the promise's marks (being resumed, asking for a frame or a step).
     static constexpr uint32_t kFrameList = 1u << 30, kFixedList = 2u << 30, kListBits = 3u << 30;
-    // The wait entry of a routine while it is being resumed.
-    static constexpr uint32_t kResuming = kListBits;
+    static constexpr uint32_t kResuming = Routine::promise_type::kResuming;
+    static_assert(kResuming == kListBits);
     static constexpr uint32_t kBufferBit = 1u << 29, kIndexBits = kBufferBit - 1;
+    // A list of handles that only grows until it is emptied whole: a plain
+    // array and a count, so that adding is a store and an increment.
+    struct HandleBuffer {
+        std::unique_ptr<Routine::Handle[]> entries;
+        uint32_t count = 0;
+        uint32_t capacity = 0;
+        void Grow();
+    };
     struct HandleLists {
-        std::vector<Routine::Handle> buffers[2];
+        explicit HandleLists(uint32_t listBits) : list(listBits) {}
+        HandleBuffer buffers[2];
         uint32_t filling = 0;
-        [[gnu::always_inline]] void Add(Routine::Handle routine, uint32_t list) {
-            auto& buffer = buffers[filling];
-            routine.promise().waitEntry = list | (filling ? kBufferBit : 0) | uint32_t(buffer.size());
-            buffer.push_back(routine);
+        const uint32_t list;
+        [[gnu::always_inline]] void Add(Routine::Handle routine) {
+            HandleBuffer& buffer = buffers[filling];
+            if (buffer.count == buffer.capacity) [[unlikely]]
+                buffer.Grow();
+            routine.promise().waitEntry = list | (filling << 29) | buffer.count;
+            buffer.entries[buffer.count++] = routine;
         }
         // The list filled so far becomes the one to resume; adding goes to the other.
         void Flip() { filling ^= 1; }
-        std::vector<Routine::Handle>& ToResume() { return buffers[filling ^ 1]; }
-        void Clear(uint32_t entry) { buffers[(entry & kBufferBit) ? 1 : 0][entry & kIndexBits] = {}; }
+        HandleBuffer& ToResume() { return buffers[filling ^ 1]; }
+        void Clear(uint32_t entry) { buffers[(entry & kBufferBit) ? 1 : 0].entries[entry & kIndexBits] = {}; }
     };
+    static_assert(kBufferBit == 1u << 29);
 
     bool Valid(uint32_t slot, uint32_t generation) const {
         if (slot >= _slots.Size())
@@ -101,11 +115,12 @@ private:
     void FreeSlot(uint32_t slot);
     void Resume(uint32_t slot) { Resume(_slots[slot].handle); }
     void Resume(Routine::Handle routine);
+    void AfterResume(Routine::Handle routine, uint32_t asked);
     void Finish(uint32_t slot);
     void PushTimed(std::vector<TimedWait>& heap, double due, uint32_t slot);
     void RunTimed(std::vector<TimedWait>& heap, double now);
     void RenumberTimed();
-    void RunListed(std::vector<Routine::Handle>& routines);
+    void RunListed(HandleBuffer& routines);
     void RunReady();
 
     SlotPages<Slot, 8, 1u << 20> _slots; // 256 slots of 32 bytes a page
@@ -121,8 +136,8 @@ private:
     std::vector<TimedWait> _gameHeap;
     std::vector<TimedWait> _realHeap;
     std::vector<TimedWait> _timedScratch;
-    HandleLists _frameWaits;
-    HandleLists _fixedWaits;
+    HandleLists _frameWaits{kFrameList};
+    HandleLists _fixedWaits{kFixedList};
     std::vector<ConditionWait> _conditions;
     std::vector<RoutineId> _ready;
 };

@@ -177,6 +177,88 @@ TEST_F(RoutineTest, DeactivationAndDestructionEndRoutinesRunningTheirDestructors
     EXPECT_EQ(world.Routines().Count(), 0u);
 }
 
+// Every-frame routines stopping each other and themselves inside the pass:
+// one listed later in the same pass, one already listed for the next frame,
+// one that stops itself before it waits; none runs again, each frame's
+// destructors run at once, and the others go on.
+TEST_F(RoutineTest, FrameWaitsEndCleanlyWhenStoppedFromInsideThePass) {
+    struct Stopper : Behaviour {
+        std::vector<RoutineId> targets; // stopped in the first pass
+        int ticks = 0;
+        int* ended = nullptr;
+        Routine Tick(bool stopTargets, bool stopSelf, RoutineId* self) {
+            struct Count {
+                int* n;
+                ~Count() { ++*n; }
+            } count{ended};
+            for (;;) {
+                ++ticks;
+                if (stopTargets)
+                    for (RoutineId id : std::exchange(targets, {}))
+                        StopRoutine(id);
+                if (stopSelf)
+                    StopRoutine(*self);
+                co_await NextFrame{};
+            }
+        }
+    };
+    int ended = 0;
+    auto* s = go->AddComponent<Stopper>();
+    s->ended = &ended;
+    RoutineId earlier, stopper, later, self;
+    earlier = s->StartRoutine(s->Tick(false, false, nullptr));
+    stopper = s->StartRoutine(s->Tick(true, false, nullptr));
+    later = s->StartRoutine(s->Tick(false, false, nullptr));
+    RoutineId kept = s->StartRoutine(s->Tick(false, false, nullptr));
+    EXPECT_EQ(s->ticks, 4);
+    s->targets = {later, earlier}; // later: still to come in the pass; earlier: listed again
+    world.Step(kFrame);
+    EXPECT_EQ(s->ticks, 4 + 3); // earlier, stopper, kept
+    EXPECT_EQ(ended, 2);
+    EXPECT_FALSE(s->IsRunning(earlier));
+    EXPECT_FALSE(s->IsRunning(later));
+    self = s->StartRoutine(s->Tick(false, true, &self)); // stops itself in its second run
+    EXPECT_TRUE(s->IsRunning(self));
+    world.Step(kFrame);
+    EXPECT_EQ(ended, 3);
+    EXPECT_FALSE(s->IsRunning(self));
+    world.RunFor(5 * kFrame);
+    EXPECT_EQ(s->ticks, 7 + 1 + 3 + 5 * 2);
+    EXPECT_TRUE(s->IsRunning(stopper) && s->IsRunning(kept));
+    EXPECT_EQ(world.Routines().Count(), 2u);
+    Destroy(go);
+    EXPECT_EQ(ended, 5);
+    world.Step(kFrame);
+    EXPECT_EQ(world.Routines().Count(), 0u);
+}
+
+// A wait of no time is a frame; a physics-step wait resumes once per step.
+TEST_F(RoutineTest, ZeroWaitsAreOneFrameAndStepWaitsFollowThePhysicsSteps) {
+    struct Waiter : Behaviour {
+        int frames = 0, steps = 0;
+        Routine Zero() {
+            for (;;) {
+                co_await WaitForSeconds{0.0f};
+                ++frames;
+                co_await WaitForSecondsRealtime{0.0f};
+                ++frames;
+            }
+        }
+        Routine Steps() {
+            for (;;) {
+                co_await NextFixedStep{};
+                ++steps;
+            }
+        }
+    };
+    auto* w = go->AddComponent<Waiter>();
+    w->StartRoutine(w->Zero());
+    w->StartRoutine(w->Steps());
+    world.RunFor(1.0 - kFrame / 2);
+    EXPECT_EQ(w->frames, 60);
+    EXPECT_EQ(w->steps, 50);
+}
+
 TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefused) {
     go->SetActive(false);
     EXPECT_FALSE(host->StartRoutine(host->Forever()));
