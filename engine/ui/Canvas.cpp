@@ -10,8 +10,7 @@
 
 namespace engine {
 
-float Canvas::ScaleFactor() const {
-    glm::vec2 screen = ScreenSize();
+float Canvas::ScaleFactorAt(glm::vec2 screen) const {
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f ||
         screen.y <= 0.0f)
         return 1.0f;
@@ -32,13 +31,17 @@ glm::vec2 Canvas::ScreenToCanvas(glm::vec2 p) const {
     return {p.x / s, (ScreenSize().y - p.y) / s};
 }
 
+Canvas::ScreenMap Canvas::ToScreenMap() const {
+    glm::vec2 screen = ScreenSize();
+    return {ScaleFactorAt(screen), screen.y};
+}
+
 glm::vec2 Canvas::CanvasToScreen(glm::vec2 p) const {
-    float s = ScaleFactor();
-    return {p.x * s, ScreenSize().y - p.y * s};
+    return ToScreenMap().ToScreen(p);
 }
 
 UiRect Canvas::CanvasToScreen(const UiRect& r) const {
-    return UiRect::FromMinMax(CanvasToScreen(r.Min()), CanvasToScreen(r.Max()));
+    return ToScreenMap().ToScreen(r);
 }
 
 bool Canvas::IsRoot() const {

@@ -31,8 +31,19 @@ public:
     // Only for a nested canvas: sort it by its own sortOrder.
     bool overrideSorting = false;
 
+    // Canvas units to screen pixels, read once for many points.
+    struct ScreenMap {
+        float scale = 1.0f;
+        float screenHeight = 0.0f;
+        glm::vec2 ToScreen(glm::vec2 p) const { return {p.x * scale, screenHeight - p.y * scale}; }
+        UiRect ToScreen(const UiRect& r) const {
+            return UiRect::FromMinMax(ToScreen(r.Min()), ToScreen(r.Max()));
+        }
+    };
+    ScreenMap ToScreenMap() const;
+
     // Screen pixels per canvas unit.
-    float ScaleFactor() const;
+    float ScaleFactor() const { return ScaleFactorAt(ScreenSize()); }
     // Its size in canvas units.
     glm::vec2 Size() const;
     // Screen pixels have their origin top-left with y down; canvas units
@@ -54,6 +65,9 @@ public:
     void OnDisable() override;
 
     static void Reflect(TypeBuilder<Canvas>& t);
+
+private:
+    float ScaleFactorAt(glm::vec2 screen) const;
 };
 
 } // namespace engine

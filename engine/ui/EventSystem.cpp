@@ -77,7 +77,10 @@ void EventSystem::Send(GameObject* target, const char* what, const std::function
 }
 
 Graphic* EventSystem::Raycast(glm::vec2 p) const {
-    std::vector<UiDrawItem> items = UiScreen::Current().DrawList();
+    return Raycast(UiScreen::Current().DrawList(), p);
+}
+
+Graphic* EventSystem::Raycast(const std::vector<UiDrawItem>& items, glm::vec2 p) {
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         if (it->graphic->raycastTarget && it->screenRect.Contains(p) && it->clip.Contains(p))
             return it->graphic;
@@ -85,7 +88,11 @@ Graphic* EventSystem::Raycast(glm::vec2 p) const {
 }
 
 GameObject* EventSystem::PressReceiver(glm::vec2 screenPoint) const {
-    Graphic* hit = Raycast(screenPoint);
+    return PressReceiver(UiScreen::Current().DrawList(), screenPoint);
+}
+
+GameObject* EventSystem::PressReceiver(const std::vector<UiDrawItem>& items, glm::vec2 screenPoint) {
+    Graphic* hit = Raycast(items, screenPoint);
     GameObject* go = hit ? hit->GetGameObject() : nullptr;
     if (GameObject* down = HandlerAbove<IPointerDownHandler>(go))
         return down;
@@ -192,9 +199,10 @@ std::vector<ButtonInfo> EventSystem::ShownButtons() const {
                 out.push_back(std::move(info));
             }
         });
+    const std::vector<UiDrawItem> items = UiScreen::Current().DrawList();
     for (ButtonInfo& info : out)
         info.reachable = !info.screenRect.Empty() &&
-                         PressReceiver(info.screenRect.Center()) == info.button->GetGameObject();
+                         PressReceiver(items, info.screenRect.Center()) == info.button->GetGameObject();
     return out;
 }
 

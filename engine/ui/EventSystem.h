@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/ButtonInfo.h"
 #include "engine/ui/PointerEvent.h"
+#include "engine/ui/UiDrawItem.h"
 #include "engine/ui/UiRect.h"
 
 #include <functional>
@@ -51,6 +52,8 @@ public:
 
     // The top-most raycast target under a screen point, or null.
     Graphic* Raycast(glm::vec2 screenPoint) const;
+    // The same in a draw list already made, for many points over one layout.
+    static Graphic* Raycast(const std::vector<UiDrawItem>& items, glm::vec2 screenPoint);
     bool IsPointerOverUi(glm::vec2 screenPoint) const { return Raycast(screenPoint) != nullptr; }
     bool IsPointerDown(int pointerId = 0) const;
     // The object a pointer pressed, while it is down and not taken by a drag.
@@ -75,6 +78,7 @@ private:
         bool dragging = false;
     };
     GameObject* PressReceiver(glm::vec2 screenPoint) const;
+    static GameObject* PressReceiver(const std::vector<UiDrawItem>& items, glm::vec2 screenPoint);
     void Move(Pointer& p, glm::vec2 position);
     template <class I>
     void Send(GameObject* target, const char* what, const std::function<void(I&)>& call);

@@ -4,8 +4,6 @@
 #include "engine/serialize/Reflect.h"
 #include "engine/ui/Canvas.h"
 
-#include <vector>
-
 namespace engine {
 
 RectTransform* RectTransform::ParentRect() const {
@@ -30,29 +28,27 @@ UiRect RectTransform::LayoutIn(const UiRect& parent) const {
 }
 
 RectTransform::Placement RectTransform::Place() const {
-    std::vector<const RectTransform*> chain;
-    for (const RectTransform* r = this; r; r = r->ParentRect())
-        chain.push_back(r);
-    Placement p;
-    UiRect parentRect;
-    for (size_t i = chain.size(); i-- > 0;) {
-        const RectTransform* r = chain[i];
-        Canvas* canvas = i + 1 == chain.size() ? r->GetGameObject()->GetComponent<Canvas>() : nullptr;
-        if (canvas) {
-            // The root canvas covers the screen; its own anchors and scale do not apply.
-            glm::vec2 size = canvas->Size();
-            p.local = {0.0f, 0.0f, size.x, size.y};
-        } else {
-            p.local = r->LayoutIn(parentRect);
-            glm::vec3 s3 = r->GetGameObject()->GetTransform().LocalScale();
-            glm::vec2 s{s3.x, s3.y};
-            glm::vec2 at = p.local.Min() + p.local.Size() * r->pivot;
-            // Own space to parent space scales about the pivot, then on up.
-            p.offset += at * (1.0f - s) * p.scale;
-            p.scale *= s;
-        }
-        parentRect = p.local;
+    if (RectTransform* parent = ParentRect())
+        return PlaceIn(parent->Place());
+    Placement top;
+    if (Canvas* canvas = GetGameObject()->GetComponent<Canvas>()) {
+        // The root canvas covers the screen; its own anchors and scale do not apply.
+        glm::vec2 size = canvas->Size();
+        top.local = {0.0f, 0.0f, size.x, size.y};
+        return top;
     }
+    return PlaceIn(top);
+}
+
+RectTransform::Placement RectTransform::PlaceIn(const Placement& parent) const {
+    Placement p = parent;
+    p.local = LayoutIn(parent.local);
+    glm::vec3 s3 = GetGameObject()->GetTransform().LocalScale();
+    glm::vec2 s{s3.x, s3.y};
+    glm::vec2 at = p.local.Min() + p.local.Size() * pivot;
+    // Own space to parent space scales about the pivot, then on up.
+    p.offset += at * (1.0f - s) * p.scale;
+    p.scale *= s;
     return p;
 }
 
@@ -61,8 +57,7 @@ UiRect RectTransform::GetLocalRect() const {
 }
 
 UiRect RectTransform::GetWorldRect() const {
-    Placement p = Place();
-    return UiRect::FromMinMax(p.ToCanvas(p.local.Min()), p.ToCanvas(p.local.Max()));
+    return Place().World();
 }
 
 UiRect RectTransform::GetScreenRect() const {

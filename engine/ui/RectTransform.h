@@ -47,17 +47,24 @@ public:
     // The RectTransform of an object, added with defaults when it has none.
     static RectTransform& Require(GameObject& object);
 
-    static void Reflect(TypeBuilder<RectTransform>& t);
-
-private:
     // The local rect plus the map from its own space to canvas units.
     struct Placement {
         UiRect local;
         glm::vec2 scale{1.0f};
         glm::vec2 offset{0.0f};
         glm::vec2 ToCanvas(glm::vec2 p) const { return p * scale + offset; }
+        // The local rect in canvas units.
+        UiRect World() const { return UiRect::FromMinMax(ToCanvas(local.Min()), ToCanvas(local.Max())); }
     };
+    // Its placement, through every rect above it.
     Placement Place() const;
+    // Its placement inside a parent placed at `parent`: a walk down a tree
+    // places each element from its parent's, with the same result as Place.
+    Placement PlaceIn(const Placement& parent) const;
+
+    static void Reflect(TypeBuilder<RectTransform>& t);
+
+private:
     UiRect LayoutIn(const UiRect& parent) const;
 };
 

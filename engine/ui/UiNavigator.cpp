@@ -81,11 +81,13 @@ std::vector<UiNavigator::Target> UiNavigator::Targets() {
                     out.push_back({Ref<Selectable>(s), rect.Intersect(clip)});
         });
     // Only what a press at its centre would reach: nothing covered or clipped away.
-    EventSystem& ui = EventSystem::Current();
+    if (out.empty())
+        return out;
+    const std::vector<UiDrawItem> items = UiScreen::Current().DrawList();
     std::erase_if(out, [&](const Target& t) {
         if (t.rect.Empty())
             return true;
-        Graphic* hit = ui.Raycast(t.rect.Center());
+        Graphic* hit = EventSystem::Raycast(items, t.rect.Center());
         for (GameObject* go = hit ? hit->GetGameObject() : nullptr; go; go = go->Parent())
             if (go == t.selectable->GetGameObject())
                 return false;

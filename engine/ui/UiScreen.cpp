@@ -13,22 +13,32 @@
 namespace engine {
 namespace {
 
-// A nested canvas that overrides sorting is not walked with its parent's layer: it is a layer itself.
-void Walk(GameObject& go, const UiRect& clip, const UiScreen::Visitor& visit, bool layerTop) {
-    if (!go.ActiveInHierarchy())
-        return;
-    auto* rect = go.GetComponent<RectTransform>();
-    auto* canvas = go.GetComponent<Canvas>();
-    if (!rect || (canvas && !canvas->IsEnabled()) || (canvas && !layerTop && canvas->overrideSorting))
-        return;
-    UiRect screen = rect->GetScreenRect();
-    visit(go, *rect, screen, clip);
-    UiRect inner = clip;
-    if (auto* mask = go.GetComponent<RectMask>(); mask && mask->IsEnabled())
-        inner = clip.Intersect(screen);
-    for (Transform* child : go.GetTransform().Children())
-        Walk(*child->GetGameObject(), inner, visit, false);
-}
+// Each element is placed from its parent's placement on the way down, so a
+// tree is laid out once, not once per element up to its canvas.
+struct Walk {
+    const UiScreen::Visitor& visit;
+    const Canvas::ScreenMap* toScreen; // of the tree's canvas, or none
+
+    // A nested canvas that overrides sorting is not walked with its parent's layer: it is a layer itself.
+    void Visit(GameObject& go, const RectTransform::Placement* parent, const UiRect& clip,
+               bool layerTop) const {
+        if (!go.ActiveInHierarchy())
+            return;
+        auto* rect = go.GetComponent<RectTransform>();
+        auto* canvas = go.GetComponent<Canvas>();
+        if (!rect || (canvas && !canvas->IsEnabled()) || (canvas && !layerTop && canvas->overrideSorting))
+            return;
+        const RectTransform::Placement placed = parent ? rect->PlaceIn(*parent) : rect->Place();
+        const UiRect world = placed.World();
+        const UiRect screen = toScreen ? toScreen->ToScreen(world) : world;
+        visit(go, *rect, screen, clip);
+        UiRect inner = clip;
+        if (auto* mask = go.GetComponent<RectMask>(); mask && mask->IsEnabled())
+            inner = clip.Intersect(screen);
+        for (Transform* child : go.GetTransform().Children())
+            Visit(*child->GetGameObject(), &placed, inner, false);
+    }
+};
 
 } // namespace
 
@@ -95,8 +105,13 @@ std::vector<Canvas*> UiScreen::CanvasLayers() const {
 }
 
 void UiScreen::VisitShown(const Visitor& visit) const {
-    for (const Layer& layer : Layers())
-        Walk(*layer.canvas->GetGameObject(), layer.clip, visit, true);
+    for (const Layer& layer : Layers()) {
+        GameObject& top = *layer.canvas->GetGameObject();
+        auto* rect = top.GetComponent<RectTransform>();
+        Canvas* root = rect ? rect->GetCanvas() : nullptr;
+        const Canvas::ScreenMap toScreen = root ? root->ToScreenMap() : Canvas::ScreenMap{};
+        Walk{visit, root ? &toScreen : nullptr}.Visit(top, nullptr, layer.clip, true);
+    }
 }
 
 std::vector<UiDrawItem> UiScreen::DrawList() const {

@@ -229,3 +229,36 @@ TEST_F(RectLayoutTest, ANestedCanvasThatOverridesSortingIsALayerOfItsOwn) {
     EXPECT_EQ(order(), (std::vector<std::string>{"h1"}));
     EXPECT_EQ(UiScreen::Current().CanvasLayers(), (std::vector<Canvas*>{high->GetComponent<Canvas>()}));
 }
+
+// The walk places each element from its parent's placement; what it reports
+// must be exactly what each element's own look-up up the tree gives, through
+// scales, off-centre pivots, stretched anchors, a nested canvas of either kind
+// and a screen whose scale factor is not a round number.
+TEST_F(RectLayoutTest, TheWalkPlacesEveryElementExactlyAsItsOwnLookUp) {
+    Canvas::SetScreenSize(1366, 777);
+    GameObject* canvas = MakeCanvas("Root", 0);
+    GameObject* panel = MakeRect("panel", canvas, {101.3f, 57.7f}, {613.1f, 411.9f});
+    auto* pr = panel->GetComponent<RectTransform>();
+    pr->pivot = {0.3f, 0.8f};
+    panel->GetTransform().SetLocalScale({1.37f, 0.83f, 1});
+    GameObject* strip = MakeRect("strip", panel, {0, 0}, {-13.5f, 40.25f});
+    auto* sr = strip->GetComponent<RectTransform>();
+    sr->anchorMin = {0.1f, 0.25f};
+    sr->anchorMax = {0.9f, 0.25f};
+    strip->GetTransform().SetLocalScale({0.71f, 1.9f, 1});
+    GameObject* nested = MakeImage("nested", strip, {3.3f, -7.1f}, {55.5f, 21.7f});
+    nested->AddComponent<Canvas>();
+    GameObject* layer = MakeImage("layer", panel, {-31.9f, 17.3f}, {90.1f, 66.6f});
+    layer->GetTransform().SetLocalScale({1.11f, 0.93f, 1});
+    layer->AddComponent<Canvas>()->overrideSorting = true;
+    MakeImage("deep", layer, {7.7f, 9.9f}, {12.3f, 45.6f})->GetTransform().SetLocalScale({2.2f, 0.4f, 1});
+    MakeImage("leaf", nested, {1.1f, 2.2f}, {3.3f, 4.4f});
+
+    std::vector<std::string> seen;
+    UiScreen::Current().VisitShown(
+        [&](GameObject& go, RectTransform& rect, const UiRect& screen, const UiRect&) {
+            seen.push_back(go.name);
+            EXPECT_EQ(screen, rect.GetScreenRect()) << go.name;
+        });
+    EXPECT_EQ(seen, (std::vector<std::string>{"Root", "panel", "strip", "nested", "leaf", "layer", "deep"}));
+}
