@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -89,6 +91,8 @@ private:
     Component* Adopt(std::unique_ptr<Component> component);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
+    template <class T>
+    static T* AsComponent(Component* c);
 
     // Components: one is held in place, more in an array of the next power
     // of two, so that the count alone gives the capacity.
@@ -124,12 +128,22 @@ T* GameObject::AddComponent() {
     return static_cast<T*>(Adopt(std::move(component)));
 }
 
+// A final class is matched by its exact type: one comparison of type names
+// instead of a cast's walk up the other component's bases.
+template <class T>
+T* GameObject::AsComponent(Component* c) {
+    if constexpr (std::is_final_v<T>)
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+
 template <class T>
 T* GameObject::GetComponent() const {
     if constexpr (std::is_same_v<T, Transform>)
         return const_cast<Transform*>(&_transform);
     for (auto& c : Components())
-        if (T* t = dynamic_cast<T*>(c.get()); t && t->IsAlive())
+        if (T* t = AsComponent<T>(c.get()); t && t->IsAlive())
             return t;
     return nullptr;
 }
@@ -137,7 +151,7 @@ T* GameObject::GetComponent() const {
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
     for (auto& c : Components())
-        if (T* t = dynamic_cast<T*>(c.get()); t && t->IsAlive())
+        if (T* t = AsComponent<T>(c.get()); t && t->IsAlive())
             out.push_back(t);
 }
 

@@ -89,8 +89,10 @@ void main() { fragColor = vColor; }
 // An image drawn as a clear: plain, opaque and over every pixel of the screen.
 bool IsCover(const UiDrawItem& item, glm::ivec2 size) {
     const UiRect screen{0.0f, 0.0f, float(size.x), float(size.y)};
-    auto* image = dynamic_cast<Image*>(item.graphic);
-    return image && image->imageType == Image::Type::Simple && !image->picture && image->Sprite().empty() &&
+    if (item.graphic->GetKind() != Graphic::Kind::Image)
+        return false;
+    auto* image = static_cast<Image*>(item.graphic);
+    return image->imageType == Image::Type::Simple && !image->picture && image->Sprite().empty() &&
            image->DrawColor().a >= 1.0f && item.screenRect.Intersect(screen) == screen &&
            item.clip.Intersect(screen) == screen;
 }
@@ -180,12 +182,19 @@ int UiPass::Draw(const std::vector<UiDrawItem>& items, const UiRect& focus, cons
         if (item.clip.Empty() || item.screenRect.Empty())
             continue;
         Clip(item.clip);
-        if (auto* image = dynamic_cast<Image*>(item.graphic))
-            DrawImage(*image, item.screenRect, textures);
-        else if (auto* text = dynamic_cast<Text*>(item.graphic))
-            DrawText(*text, item.screenRect, texts);
-        else if (auto* raw = dynamic_cast<RawImage*>(item.graphic))
-            DrawRawImage(*raw, item.screenRect, textures);
+        switch (item.graphic->GetKind()) {
+        case Graphic::Kind::Image:
+            DrawImage(*static_cast<Image*>(item.graphic), item.screenRect, textures);
+            break;
+        case Graphic::Kind::Text:
+            DrawText(*static_cast<Text*>(item.graphic), item.screenRect, texts);
+            break;
+        case Graphic::Kind::RawImage:
+            DrawRawImage(*static_cast<RawImage*>(item.graphic), item.screenRect, textures);
+            break;
+        case Graphic::Kind::Plain:
+            break;
+        }
     }
     Clip({0.0f, 0.0f, float(size.x), float(size.y)});
     if (!focus.Empty())

@@ -10,6 +10,8 @@ namespace engine {
 // rect as it is, tinted by its colour; a plain colour until it has one.
 class RawImage : public Graphic {
 public:
+    RawImage() : Graphic(Kind::RawImage) {}
+
     // The renderer's picture type; set by whoever makes the picture.
     std::shared_ptr<void> picture;
 

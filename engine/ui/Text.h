@@ -21,6 +21,8 @@ public:
         LowerRight
     };
 
+    Text() : Graphic(Kind::Text) {}
+
     std::string text;
     int fontSize = 32;
     Alignment alignment = Alignment::UpperLeft;
