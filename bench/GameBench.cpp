@@ -43,6 +43,8 @@ int main() {
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiNavigator.h"
+#include "engine/ui/UiScreen.h"
 #include "game/GameTypes.h"
 #include "game/core/GamePlayManager.h"
 #include "game/core/LevelBasedParams.h"
@@ -639,6 +641,20 @@ void BM_Primitives200(benchmark::State& state) {
     MeasureFrames(state, s);
 }
 
+// The UI layout of one frame, timed apart from the frames: the navigator's
+// pass (its controls and the draw list their presses are checked in) and the
+// renderer's draw list.
+double UiLayoutMs() {
+    constexpr int kPasses = 300;
+    auto start = Clock::now();
+    for (int i = 0; i < kPasses; ++i) {
+        engine::UiNavigator::Frame();
+        std::vector<engine::UiDrawItem> items = engine::UiScreen::Current().DrawList();
+        benchmark::DoNotOptimize(items.data());
+    }
+    return Ms(Clock::now() - start) / kPasses;
+}
+
 // A level list as the menus draw it, over no 3D scene: a backdrop, a heading
 // and 48 buttons of 8 x 6, each an image with its own label.
 void BM_UiGrid48(benchmark::State& state) {
@@ -661,6 +677,7 @@ void BM_UiGrid48(benchmark::State& state) {
         AddButton(canvas, "Level", {float(i % 8) * 150 - 525, 200 - float(i / 8) * 90}, {140, 80},
                   "Level " + std::to_string(i + 1), 28);
     MeasureFrames(state, s);
+    state.counters["ui_layout_ms"] = UiLayoutMs();
 }
 
 } // namespace
