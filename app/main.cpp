@@ -119,12 +119,9 @@ struct Options {
 
 constexpr uint32_t kReplaySeed = 20240601;
 
-bool RunGame(Options& o) {
+// content: the first scene's files, being parsed on a worker.
+bool RunGame(Options& o, std::future<void>& content) {
     const double seconds = o.seconds, fixedDt = o.fixedDt;
-    // The first scene's files are parsed on a worker while the game's
-    // services start and the GL driver loads (since Window::Prepare).
-    std::future<void> content =
-        std::async(std::launch::async, [] { engine::Resources::PrefetchFirstScene(); });
     // The window outlives the world that draws into it.
     std::unique_ptr<engine::Window> window;
     app::DisplaySettings display = app::DisplaySettings::Load(o.dataDir);
@@ -174,6 +171,10 @@ bool RunGame(Options& o) {
         }
     }
 
+    // Sound opens once the first frame can be drawn: opening the device waits
+    // for the driver libraries the window has been loading. The splash's
+    // music, played at its first frame, starts as soon as it is decoded.
+    engine::Audio::Init(o.headless);
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();
     auto last = start;
@@ -294,10 +295,6 @@ int main(int argc, char** argv) {
     }
 
     HandleStopSignals();
-    // The GL driver loads on a worker while the game registers its types,
-    // opens its saved state and sound, and builds the first scene.
-    if (!headless)
-        engine::Window::Prepare();
     game::RegisterGameTypes();
     engine::Log::Info("schoolday: content from {}", contentDir);
     engine::Resources::SetContentRoot(contentDir);
@@ -313,9 +310,16 @@ int main(int argc, char** argv) {
     }
     if (locked == engine::DataFolderLock::Result::Unavailable)
         engine::Log::Info("schoolday: the data folder cannot be locked ({})", lockError);
+    // The first scene's files are parsed on one worker and the GL driver
+    // loads on another while the game opens its saved state and builds the
+    // first scene. The parser's thread starts first: a thread started while
+    // the driver's libraries load waits for the dynamic linker.
+    std::future<void> content =
+        std::async(std::launch::async, [] { engine::Resources::PrefetchFirstScene(); });
+    if (!headless)
+        engine::Window::Prepare();
     engine::Prefs::Open(dataDir);
     engine::CameraFeed::SetPhotoRoot(dataDir);
-    engine::Audio::Init(headless);
 
     std::string settingsFile =
         settings.empty() ? (fs::path(contentDir) / "config/settings.json").string() : settings;
@@ -331,7 +335,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    bool ran = RunGame(options);
+    bool ran = RunGame(options, content);
     engine::Audio::Shutdown();
     return ran ? 0 : 1;
 }

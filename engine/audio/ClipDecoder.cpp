@@ -12,20 +12,35 @@ ClipDecoder& ClipDecoder::Shared() {
     return decoder;
 }
 
+bool ClipDecoder::Running() {
+    if (_thread.joinable())
+        return true;
+    _stop = false;
+    try {
+        _thread = std::thread(&ClipDecoder::Run, this);
+    } catch (const std::system_error& e) {
+        // Each clip is then decoded when it first plays.
+        Log::Error("audio: no thread for decoding sounds ({})", e.what());
+        return false;
+    }
+    return true;
+}
+
 void ClipDecoder::Request(const std::shared_ptr<const AudioClip>& clip) {
     std::lock_guard lock(_mutex);
-    if (!_thread.joinable()) {
-        _stop = false;
-        try {
-            _thread = std::thread(&ClipDecoder::Run, this);
-        } catch (const std::system_error& e) {
-            // Each clip is then decoded when it first plays.
-            Log::Error("audio: no thread for decoding sounds ({})", e.what());
-            return;
-        }
-    }
+    if (!Running())
+        return;
     _queue.push_back(clip);
     _wake.notify_one();
+}
+
+bool ClipDecoder::RequestFirst(const std::shared_ptr<const AudioClip>& clip) {
+    std::lock_guard lock(_mutex);
+    if (!Running())
+        return false;
+    _queue.push_front(clip);
+    _wake.notify_one();
+    return true;
 }
 
 void ClipDecoder::Stop() {

@@ -10,10 +10,11 @@ namespace engine {
 
 class AudioClip;
 
-// Decodes clips on a thread of its own, oldest request first, so that a
-// sound is ready by the time it first plays and no frame waits for it. A
-// clip that is played before its turn is decoded by the player instead (and
-// only once). A clip nobody holds any more is skipped.
+// Decodes clips on a thread of its own, oldest request first (a clip asked
+// to play goes ahead of them), so that a sound is ready by the time it first
+// plays and no frame waits for it. A clip whose samples are wanted before its
+// turn is decoded by the one who wants them (and only once). A clip nobody
+// holds any more is skipped.
 class ClipDecoder {
 public:
     static ClipDecoder& Shared();
@@ -24,6 +25,9 @@ public:
     ClipDecoder& operator=(const ClipDecoder&) = delete;
 
     void Request(const std::shared_ptr<const AudioClip>& clip);
+    // The same, ahead of every other request (a clip asked to play); false
+    // when no thread can decode it, so the caller has to.
+    bool RequestFirst(const std::shared_ptr<const AudioClip>& clip);
     // Drops what still waits and ends the thread; a later request starts it again.
     void Stop();
     // Requests not yet taken up, for tests.
@@ -31,6 +35,8 @@ public:
 
 private:
     void Run();
+    // Starts the thread when it is not running; false when it cannot. Under _mutex.
+    bool Running();
 
     std::mutex _mutex;
     std::condition_variable _wake;

@@ -1,6 +1,7 @@
 #include "engine/audio/MixerAudioBackend.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/ClipDecoder.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
@@ -76,10 +77,30 @@ uint32_t MixerAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip, 
                                   uint64_t) {
     if (!clip || clip->Frames() == 0)
         return 0;
+    const uint32_t voice = NextVoiceId();
+    if (!clip->IsDecoded() && ClipDecoder::Shared().RequestFirst(clip)) {
+        _waiting.push_back({voice, clip, gain, loop});
+        return voice;
+    }
+    return Play(clip, gain, loop, voice) ? voice : 0;
+}
+
+MixerAudioBackend::Waiting* MixerAudioBackend::WaitingVoice(uint32_t voice) {
+    auto it =
+        std::find_if(_waiting.begin(), _waiting.end(), [&](const Waiting& w) { return w.voice == voice; });
+    return it == _waiting.end() ? nullptr : &*it;
+}
+
+const MixerAudioBackend::Waiting* MixerAudioBackend::WaitingVoice(uint32_t voice) const {
+    return const_cast<MixerAudioBackend*>(this)->WaitingVoice(voice);
+}
+
+bool MixerAudioBackend::Play(const std::shared_ptr<const AudioClip>& clip, float gain, bool loop,
+                             uint32_t voice) {
     int channel = FreeChannel();
     if (channel < 0) {
         Log::Error("audio: all {} channels are busy; {} not played", kMaxChannels, clip->Name());
-        return 0;
+        return false;
     }
     Channel& c = _channels[size_t(channel)];
     auto* samples = reinterpret_cast<const Uint8*>(clip->Samples().data());
@@ -90,7 +111,7 @@ uint32_t MixerAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip, 
         if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, AudioClip::Channels, AudioClip::SampleRate, _format,
                               Uint8(_outputChannels), _frequency) < 0) {
             Log::Error("audio: cannot convert {} to the device format: {}", clip->Name(), SDL_GetError());
-            return 0;
+            return false;
         }
         c.converted.assign(size_t(bytes) * size_t(std::max(cvt.len_mult, 1)), 0);
         std::copy(samples, samples + bytes, c.converted.begin());
@@ -99,7 +120,7 @@ uint32_t MixerAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip, 
         if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
             Log::Error("audio: cannot convert {} to the device format: {}", clip->Name(), SDL_GetError());
             c.converted.clear();
-            return 0;
+            return false;
         }
         samples = c.converted.data();
         bytes = Uint32(cvt.needed ? cvt.len_cvt : cvt.len);
@@ -109,24 +130,25 @@ uint32_t MixerAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip, 
     if (!c.chunk) {
         Log::Error("audio: cannot play {}: {}", clip->Name(), Mix_GetError());
         Release(channel);
-        return 0;
+        return false;
     }
     Mix_Volume(channel, MixVolume(gain));
     if (Mix_PlayChannel(channel, c.chunk, loop ? -1 : 0) < 0) {
         Log::Error("audio: cannot play {}: {}", clip->Name(), Mix_GetError());
         Release(channel);
-        return 0;
+        return false;
     }
     if (_paused)
         Mix_Pause(channel);
-    c.voice = NextVoiceId();
+    c.voice = voice;
     c.clip = clip;
     c.gain = gain;
     _voiceChannel[c.voice] = channel;
-    return c.voice;
+    return true;
 }
 
 void MixerAudioBackend::Stop(uint32_t voice) {
+    std::erase_if(_waiting, [&](const Waiting& w) { return w.voice == voice; });
     int channel = ChannelOf(voice);
     if (channel < 0)
         return;
@@ -135,6 +157,7 @@ void MixerAudioBackend::Stop(uint32_t voice) {
 }
 
 void MixerAudioBackend::StopAll() {
+    _waiting.clear();
     Mix_HaltChannel(-1);
     for (int i = 0; i < int(_channels.size()); ++i)
         Release(i);
@@ -142,10 +165,14 @@ void MixerAudioBackend::StopAll() {
 
 bool MixerAudioBackend::IsPlaying(uint32_t voice) const {
     int channel = ChannelOf(voice);
-    return channel >= 0 && Mix_Playing(channel);
+    return (channel >= 0 && Mix_Playing(channel)) || WaitingVoice(voice);
 }
 
 void MixerAudioBackend::SetGain(uint32_t voice, float gain) {
+    if (Waiting* w = WaitingVoice(voice)) {
+        w->gain = gain;
+        return;
+    }
     int channel = ChannelOf(voice);
     if (channel < 0)
         return;
@@ -154,6 +181,8 @@ void MixerAudioBackend::SetGain(uint32_t voice, float gain) {
 }
 
 float MixerAudioBackend::Gain(uint32_t voice) const {
+    if (const Waiting* w = WaitingVoice(voice))
+        return w->gain;
     return IsPlaying(voice) ? _channels[size_t(ChannelOf(voice))].gain : 0.0f;
 }
 
@@ -162,6 +191,16 @@ void MixerAudioBackend::Advance(double, uint64_t) {
     for (int i = 0; i < int(_channels.size()); ++i)
         if (_channels[size_t(i)].voice && !Mix_Playing(i))
             Release(i);
+    // Waiting voices whose clips are ready start from their beginning.
+    std::vector<Waiting> ready;
+    std::erase_if(_waiting, [&](Waiting& w) {
+        if (!w.clip->IsDecoded())
+            return false;
+        ready.push_back(std::move(w));
+        return true;
+    });
+    for (const Waiting& w : ready)
+        Play(w.clip, w.gain, w.loop, w.voice);
 }
 
 void MixerAudioBackend::SetPaused(bool paused) {

@@ -11,7 +11,10 @@ struct Mix_Chunk;
 namespace engine {
 
 // Plays voices on SDL2_mixer channels, one voice per channel; channels are
-// added when all are busy. A voice plays while its channel does.
+// added when all are busy. A voice plays while its channel does. A clip not
+// yet decoded is put first on the decoding thread and its voice waits (and
+// counts as playing) until the first frame after it is ready, so that no
+// frame stops for a long piece of music.
 class MixerAudioBackend final : public AudioBackend {
 public:
     // Opens the sound device through SDL's current audio driver; null with
@@ -41,7 +44,19 @@ private:
         float gain = 0.0f;
     };
 
+    // A voice whose clip is being decoded.
+    struct Waiting {
+        uint32_t voice = 0;
+        std::shared_ptr<const AudioClip> clip;
+        float gain = 0.0f;
+        bool loop = false;
+    };
+
     MixerAudioBackend() = default;
+    // Plays a decoded clip on a channel as this voice; false (logged) when it cannot.
+    bool Play(const std::shared_ptr<const AudioClip>& clip, float gain, bool loop, uint32_t voice);
+    Waiting* WaitingVoice(uint32_t voice);
+    const Waiting* WaitingVoice(uint32_t voice) const;
     int FreeChannel();
     void Release(int channel);
     int ChannelOf(uint32_t voice) const;
@@ -52,6 +67,7 @@ private:
     int _outputChannels = 0;
     std::vector<Channel> _channels;
     std::unordered_map<uint32_t, int> _voiceChannel;
+    std::vector<Waiting> _waiting;
 };
 
 } // namespace engine

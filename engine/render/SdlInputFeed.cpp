@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 
@@ -71,7 +72,8 @@ SdlInputFeed::~SdlInputFeed() {
 
 void SdlInputFeed::Poll() {
     _mouseDelta = {0.0f, 0.0f};
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    // Nothing comes in before the window opens; the driver may still be loading.
+    if (SDL_WasInit(SDL_INIT_VIDEO) && !Window::LoadingDriver()) {
         if (!_padsReady) {
             _padsReady = true;
             // Controllers present now arrive as "added" events, like those plugged in later.

@@ -62,6 +62,10 @@ bool StartVideo() {
 
 } // namespace
 
+bool Window::LoadingDriver() {
+    return gDriver.valid();
+}
+
 void Window::Prepare() {
     if (gStarted || gDriver.valid() || !StartVideoSubsystem())
         return;

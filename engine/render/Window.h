@@ -27,6 +27,10 @@ public:
     // its other parts; the first Open waits for it. Optional: Open does it all
     // itself when not asked first. Call it from the thread that opens windows.
     static void Prepare();
+    // The driver is still loading on Prepare's worker: until Open has waited
+    // for it, nothing else may call SDL's video functions (the X11 driver
+    // shares one display connection between them).
+    static bool LoadingDriver();
     // Null (logged) when there is no video device or no context.
     static std::unique_ptr<Window> Open(const Options& options);
     static std::unique_ptr<Window> Open() { return Open(Options{}); }

@@ -180,6 +180,50 @@ TEST_F(AudioClipTest, WithSoundOnFileClipsAreDecodedAheadOnAThread) {
     ::unsetenv("SDL_AUDIODRIVER");
 }
 
+// A long piece of music played at once, while the decoding thread is still
+// busy with another, does not hold the frame: its voice counts as playing,
+// waits for the thread, and starts at the first frame after its samples are
+// ready; one stopped while it waits never sounds.
+TEST_F(AudioClipTest, AClipPlayedBeforeItIsDecodedWaitsForTheThreadAndThenPlays) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio::Init(false);
+    if (Audio::IsSilent()) {
+        ::unsetenv("SDL_AUDIODRIVER");
+        GTEST_SKIP() << "no SDL audio driver on this machine";
+    }
+    Write("Sounds/first.wav", Wav(11025, 1, 16, 20.0));
+    Write("Sounds/music.wav", Wav(11025, 1, 16, 20.0));
+    auto first = AudioClip::Load("Sounds/first");
+    auto music = AudioClip::Load("Sounds/music");
+    ASSERT_TRUE(first && music);
+    auto* source = GameObject::Create("Music")->AddComponent<AudioSource>();
+    auto* stopped = GameObject::Create("Stopped")->AddComponent<AudioSource>();
+    source->clip = {"Sounds/music", music};
+    stopped->clip = {"Sounds/music", music};
+    source->volume = 0.5f;
+    const bool waited = !music->IsDecoded();
+    source->Play();
+    stopped->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_TRUE(stopped->IsPlaying());
+    stopped->Stop();
+    EXPECT_FALSE(stopped->IsPlaying());
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!music->IsDecoded() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        world.Step(0.002);
+        EXPECT_TRUE(source->IsPlaying());
+    }
+    ASSERT_TRUE(music->IsDecoded());
+    world.Step(0.002);
+    EXPECT_TRUE(source->IsPlaying()) << (waited ? "after waiting" : "decoded before it was played");
+    EXPECT_FALSE(stopped->IsPlaying());
+    source->Stop();
+    EXPECT_FALSE(source->IsPlaying());
+    Audio::Shutdown();
+    ::unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST_F(AudioClipTest, AFileThatGoesBadBeforeItIsDecodedPlaysAsSilenceOfItsLength) {
     std::string wav = Wav(22050, 1, 16, 0.2);
     Write("Sounds/late.wav", wav);
