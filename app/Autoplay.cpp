@@ -16,6 +16,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <fstream>
 #include <sstream>
 
@@ -381,13 +382,13 @@ bool Autoplay::Run(Step& step, engine::World& world) {
         return WindowEvent(step);
     case Verb::ExpectHidden:
         if (engine::GameObject* shown = AnyShown(world, step.text))
-            return Fail(step, "'" + shown->Path() + "' is shown");
+            return Fail(step, fmt::format("'{}' is shown", shown->Path()));
         return true;
     case Verb::ExpectFocus: {
         engine::GameObject* focused = engine::EventSystem::Current().Focused();
         if (!focused || (focused->name != step.text && !focused->Path().ends_with("/" + step.text)))
-            return Fail(step, "the focus is on " +
-                                  (focused ? "'" + focused->Path() + "'" : std::string("nothing")));
+            return Fail(step, focused ? fmt::format("the focus is on '{}'", focused->Path())
+                                      : std::string("the focus is on nothing"));
         return true;
     }
     case Verb::Screenshot: {

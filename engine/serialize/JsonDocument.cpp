@@ -117,8 +117,10 @@ private:
     std::string Place() const {
         std::string place;
         for (const Step& s : _path)
-            place += s.key.empty() ? "[" + std::to_string(s.index) + "]"
-                                   : (place.empty() ? "" : ".") + std::string(s.key);
+            if (s.key.empty())
+                ((place += '[') += std::to_string(s.index)) += ']';
+            else
+                (place += place.empty() ? "" : ".") += s.key;
         return place;
     }
 

@@ -10,7 +10,7 @@ std::string LoadContext::Place() const {
     std::string place;
     for (const Part& p : _place)
         if (p.key.empty())
-            place += "[" + std::to_string(p.index) + "]";
+            ((place += '[') += std::to_string(p.index)) += ']';
         else
             (place += place.empty() ? "" : ".") += p.key;
     return place.empty() ? "top level" : place;

@@ -107,7 +107,7 @@ void ObjectReader::ReadOverrides(GameObject& root, const Json& overrides, LoadCo
         Keys keys(changes, ctx);
         for (Keys::Key k : {Keys::Prefab, Keys::Overrides})
             if (keys[k])
-                ctx.Fail("'" + std::string(Keys::kNames[k]) + "' cannot be overridden");
+                ctx.Fail(fmt::format("'{}' cannot be overridden", Keys::kNames[k]));
         ReadCommon(*target, keys, ctx, false);
         if (const Json* list = keys[Keys::Components]) {
             LoadContext::Scope sc(ctx, "components");

@@ -68,7 +68,7 @@ protected:
 TEST_F(UiRenderTest, CjkHeadingsDrawTheirGlyphsInsideTheirRect) {
     GameObject* canvas = MakeCanvas();
     Text* text = MakeText(canvas, "");
-    std::set<std::vector<uint8_t>> pictures;
+    std::set<std::string> pictures; // a picture's bytes
     for (const char* heading : {"主菜单", "角色的选择", "关卡选择", "玩游戏"}) {
         text->SetText(heading);
         auto shot = Frame();
@@ -76,7 +76,7 @@ TEST_F(UiRenderTest, CjkHeadingsDrawTheirGlyphsInsideTheirRect) {
         int inside = Count(*shot, kBlack, 10, 80, 310, 160);
         EXPECT_GT(inside, 300) << heading;
         EXPECT_EQ(Count(*shot, kBlack, 0, 0, kWidth, kHeight), inside) << heading << " drew outside its rect";
-        pictures.insert(shot->Pixels());
+        pictures.emplace(shot->Pixels().begin(), shot->Pixels().end());
     }
     EXPECT_EQ(pictures.size(), 4u) << "each heading has its own glyphs";
 
