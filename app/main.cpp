@@ -3,6 +3,7 @@
 #include "app/Autoplay.h"
 #include "app/DisplaySettings.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/HeapSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -249,6 +250,7 @@ bool RunGame(Options& o, std::future<void>& content) {
 }
 
 int main(int argc, char** argv) {
+    engine::HeapSettings::ReturnLargeBlocks();
     CLI::App app{"schoolday"};
     bool headless = false;
     std::string dataDir = DefaultDataDir().string();

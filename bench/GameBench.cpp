@@ -22,6 +22,7 @@ int main() {
 #include "app/Autoplay.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/HeapSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -97,16 +98,24 @@ double CpuMs() {
 }
 
 // VmRSS from /proc/self/status, in MB.
-double ResidentMb() {
+// A line of /proc/self/status in MB: "VmRSS", or "RssAnon" (heap and other
+// private memory) and "RssFile" (pages of mapped files: code of the program
+// and its libraries, the GL driver's compiler the largest).
+double StatusMb(const char* key = "VmRSS") {
     double kb = 0;
+    std::string format = std::string(key) + ": %lf kB";
     if (FILE* f = std::fopen("/proc/self/status", "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1)
+            if (std::sscanf(line, format.c_str(), &kb) == 1)
                 break;
         std::fclose(f);
     }
     return kb / 1024.0;
+}
+
+double ResidentMb() {
+    return StatusMb();
 }
 
 // Bytes malloc has handed out (small blocks and mapped ones), in MB: the
@@ -480,6 +489,7 @@ bool PlayScript(Session& s, const fs::path& script, double timeout) {
 
 void BM_ResidentAfterLevel(benchmark::State& state) {
     double rss = 0, menuRss = 0, openRss = 0, startRss = ResidentMb(), heap = 0, menuHeap = 0;
+    double anon = 0, file = 0;
     bool completed = false;
     for (auto _ : state) {
         Session s;
@@ -499,10 +509,14 @@ void BM_ResidentAfterLevel(benchmark::State& state) {
         }
         completed = Shown(*s.world, "LevelComplete");
         rss = ResidentMb();
+        anon = StatusMb("RssAnon");
+        file = StatusMb("RssFile");
         heap = HeapMb();
         state.SetIterationTime(1e-3);
     }
     state.counters["rss_mb"] = rss;
+    state.counters["rss_anon_mb"] = anon;
+    state.counters["rss_file_mb"] = file;
     state.counters["menu_rss_mb"] = menuRss;
     state.counters["heap_mb"] = heap;
     state.counters["menu_heap_mb"] = menuHeap;
@@ -744,6 +758,7 @@ BENCHMARK(BM_ResidentAfterLevel)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    engine::HeapSettings::ReturnLargeBlocks(); // as the game starts
     // A window without a display unless the caller chose a driver (x11 under Xvfb).
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     benchmark::Initialize(&argc, argv);

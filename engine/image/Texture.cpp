@@ -55,7 +55,30 @@ std::shared_ptr<Texture> Texture::FromFile(const std::string& path) {
     else if (FitsCap(w, h, path))
         data = stbi_load_from_file(file, &w, &h, &n, 4);
     std::fclose(file);
-    return data ? Adopt(data, w, h, path) : nullptr;
+    auto picture = data ? Adopt(data, w, h, path) : nullptr;
+    if (picture)
+        picture->_file = path;
+    return picture;
+}
+
+const std::vector<uint8_t>& Texture::Pixels() const {
+    if (_released) {
+        _released = false;
+        auto again = FromFile(_file);
+        if (again && again->_width == _width && again->_height == _height)
+            _pixels = std::move(again->_pixels);
+        else
+            Log::Error("Texture: '{}' changed since it was read; its pixels are gone", _file);
+    }
+    return _pixels;
+}
+
+void Texture::ReleasePixels() {
+    if (_file.empty() || _released)
+        return;
+    _pixels.clear();
+    _pixels.shrink_to_fit();
+    _released = true;
 }
 
 std::shared_ptr<Texture> Texture::FromMemory(const void* bytes, size_t size, const std::string& what) {
@@ -75,13 +98,16 @@ std::shared_ptr<Texture> Texture::FromMemory(const void* bytes, size_t size, con
 }
 
 uint32_t Texture::At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= _width || y >= _height)
+    const std::vector<uint8_t>& pixels = Pixels();
+    if (x < 0 || y < 0 || x >= _width || y >= _height || pixels.empty())
         return 0;
-    const uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
+    const uint8_t* p = &pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
 Texture Texture::HalfSize() const {
+    if (Pixels().empty())
+        return Texture(0, 0, {});
     const int w = std::max(_width / 2, 1), h = std::max(_height / 2, 1);
     std::vector<uint8_t> half(size_t(w) * size_t(h) * 4);
     for (int y = 0; y < h; ++y) {
@@ -107,7 +133,7 @@ bool Texture::WritePng(const std::string& path) const {
         Log::Error("Texture: nothing to write to '{}'", path);
         return false;
     }
-    if (!stbi_write_png(path.c_str(), _width, _height, 4, _pixels.data(), _width * 4)) {
+    if (Pixels().empty() || !stbi_write_png(path.c_str(), _width, _height, 4, _pixels.data(), _width * 4)) {
         Log::Error("Texture: cannot write '{}'", path);
         return false;
     }

@@ -24,7 +24,8 @@ public:
 
     int Width() const { return _width; }
     int Height() const { return _height; }
-    const std::vector<uint8_t>& Pixels() const { return _pixels; }
+    // Empty when a picture let go of its pixels cannot read them again.
+    const std::vector<uint8_t>& Pixels() const;
     // The pixel at x, y (top-left origin) as 0xRRGGBBAA; 0 outside.
     uint32_t At(int x, int y) const;
     // The next mipmap level: half the size (rounded down, at least 1), each
@@ -32,13 +33,21 @@ public:
     // is counted with its neighbour).
     Texture HalfSize() const;
 
+    // Lets the pixels of a picture read from a file go, once the GPU holds a
+    // copy; Pixels() and At() read the file again if they are asked for.
+    // Pictures made otherwise keep theirs.
+    void ReleasePixels();
+    bool PixelsReleased() const { return _released; }
+
     // Writes a PNG; false with a logged error on failure.
     bool WritePng(const std::string& path) const;
 
 private:
     int _width;
     int _height;
-    std::vector<uint8_t> _pixels;
+    mutable std::vector<uint8_t> _pixels;
+    std::string _file; // where it was read from; empty for one made otherwise
+    mutable bool _released = false;
 };
 
 } // namespace engine

@@ -152,8 +152,19 @@ struct BodyEntry {
     glm::vec3 stepVelocity{0.0f}; // before the last step
 };
 
+// Bullet's pools of contact manifolds and pair algorithms: its default holds
+// 4,096 of each (4 MB, written through at once); a scene of ours keeps well
+// under a few hundred pairs touching, and past the pool Bullet allocates each
+// one by itself.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -33,6 +33,8 @@ void UploadMipmaps(const Texture& picture) {
     Texture half(0, 0, {});
     for (int i = 1; level->Width() > 1 || level->Height() > 1; ++i) {
         half = level->HalfSize();
+        if (half.Width() == 0)
+            return; // its file went away since it was read (logged)
         glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, half.Width(), half.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      half.Pixels().data());
         level = &half;
@@ -104,6 +106,11 @@ unsigned TextureCache::Bind(const std::shared_ptr<Texture>& picture, bool tiled)
     }
     if (!upload.id) {
         const std::vector<uint8_t>& pixels = picture->Pixels();
+        if (pixels.size() != size_t(picture->Width()) * size_t(picture->Height()) * 4) {
+            _gpu.erase(picture.get()); // its file went away since it was read (logged)
+            UseTiling(false);
+            return White();
+        }
         upload.id = MakeTexture(picture->Width(), picture->Height(), pixels.data());
         upload.picture = picture;
         upload.opaque = true;
@@ -116,6 +123,9 @@ unsigned TextureCache::Bind(const std::shared_ptr<Texture>& picture, bool tiled)
         UploadMipmaps(*picture);
         upload.mipmaps = true;
     }
+    // The GPU has them now; a picture read from a file reads them again if
+    // they are asked for (its mipmaps, first drawn untiled and later tiled).
+    picture->ReleasePixels();
     UseTiling(tiled);
     return upload.id;
 }

@@ -5,15 +5,11 @@
 #include "engine/serialize/ContentPath.h"
 #include "engine/serialize/JsonDocument.h"
 #include "engine/serialize/ObjectReader.h"
+#include "engine/serialize/ParsedFiles.h"
 
-#include <chrono>
-#include <fstream>
 #include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <set>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -116,52 +112,7 @@ const std::filesystem::path& Resources::ContentRoot() {
 }
 
 std::shared_ptr<const nlohmann::json> Resources::ReadJson(const std::string& contentPath) {
-    // Parsed files are kept. A file is read again when its size or time
-    // changed, or when its time was too close to its last reading to tell a
-    // later write apart (then its text's hash decides).
-    namespace fs = std::filesystem;
-    struct Parsed {
-        uintmax_t size = 0;
-        fs::file_time_type time;
-        bool settled = false;
-        size_t hash = 0;
-        std::shared_ptr<const nlohmann::json> json;
-    };
-    static std::map<fs::path, Parsed> parsed;
-    static std::mutex mutex; // a worker may read ahead (PrefetchScene)
-
-    std::string error;
-    fs::path file = ContentPath::Resolve(contentPath + ".json", error);
-    if (file.empty())
-        throw LoadError(contentPath + ": not a content path");
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec))
-        throw LoadError(contentPath + ": no such content file (" + file.string() + ")");
-    uintmax_t size = fs::file_size(file, ec);
-    fs::file_time_type time = ec ? fs::file_time_type() : fs::last_write_time(file, ec);
-    std::optional<Parsed> known;
-    {
-        std::lock_guard lock(mutex);
-        if (auto it = parsed.find(file); it != parsed.end())
-            known = it->second;
-    }
-    if (!ec && known && known->settled && known->size == size && known->time == time)
-        return known->json;
-
-    fs::file_time_type readAt = fs::file_time_type::clock::now();
-    std::string text = JsonDocument::ReadText(file, contentPath);
-    Parsed entry;
-    entry.size = size;
-    entry.time = time;
-    entry.settled = !ec && readAt - time > std::chrono::seconds(1);
-    entry.hash = std::hash<std::string>{}(text);
-    if (known && known->hash == entry.hash)
-        entry.json = known->json;
-    else
-        entry.json = std::make_shared<const nlohmann::json>(
-            JsonDocument::Parse(text, contentPath, JsonDocument::DuplicateKeys::Refuse));
-    std::lock_guard lock(mutex);
-    return (parsed[file] = std::move(entry)).json;
+    return ParsedFiles::Shared().Read(contentPath);
 }
 
 namespace {
@@ -183,7 +134,7 @@ void ReadAhead(const nlohmann::json& j, std::set<std::string>& seen) {
     if (!std::filesystem::is_regular_file(ContentPath::Resolve(path + ".json", error), ec))
         return;
     try {
-        ReadAhead(*Resources::ReadJson(path), seen);
+        ReadAhead(*ParsedFiles::Shared().Read(path, true), seen);
     } catch (const LoadError&) {
         // The load itself reports it, with its place.
     }
@@ -198,7 +149,7 @@ void Resources::PrefetchScene(const std::string& name) {
 
 void Resources::PrefetchFirstScene() {
     try {
-        auto build = ReadJson("config/build");
+        auto build = ParsedFiles::Shared().Read("config/build", true);
         const nlohmann::json& scenes = build->value("scenes", nlohmann::json::array());
         if (scenes.is_array() && !scenes.empty() && scenes[0].is_string())
             PrefetchScene(scenes[0].get<std::string>());
@@ -263,12 +214,14 @@ bool Resources::LoadScene(Scene& scene) {
     } catch (const LoadError& e) {
         Log::Error("Resources: {}", e.what());
         Cache().failed.erase(path); // a scene is read afresh on every load
+        ParsedFiles::Shared().SceneBuilt(path);
         return false;
     }
     world.BeginBatch();
     for (GameObject* root : roots)
         world.Materialize(root);
     world.EndBatch();
+    ParsedFiles::Shared().SceneBuilt(path);
     return true;
 }
 

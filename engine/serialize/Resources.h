@@ -52,8 +52,7 @@ public:
                                                LoadContext& outer);
 
     // Parses a content file; throws LoadError naming the file. Parsed files
-    // are kept (content does not change while the game runs; a file whose
-    // size or time changed is read again).
+    // are kept for a while (see ParsedFiles).
     static std::shared_ptr<const nlohmann::json> ReadJson(const std::string& contentPath);
 
     // Parses scene "Scenes/<name>" and every content file it names (prefabs

@@ -122,3 +122,28 @@ TEST_F(TextureRenderTest, BrokenOrMissingPicturesAreLoggedOnceAndDrawnInPlainCol
     ExpectColours(Quarters(), {kG, kG, kG, kG}, "empty picture");
     EXPECT_TRUE(log.ContainsError("do not make a 4x4"));
 }
+
+// A picture read from a file keeps no copy of its pixels once the GPU has
+// them; asked for them, it reads the file again. A picture made in memory
+// keeps its own, and one whose file went away reads as empty, logged.
+TEST_F(TextureRenderTest, APictureFromAFileLetsItsPixelsGoOnceDrawnAndReadsThemAgainWhenAsked) {
+    WritePicture("Textures/Red.png", 2, 1, {255, 0, 0, 255, 255, 0, 0, 128});
+    std::shared_ptr<Texture> red = renderer->Textures().Load("Textures/Red.png");
+    ASSERT_TRUE(red);
+    quad->SetPicture(red);
+    ExpectColours(Quarters(), {kR, kR, kR, kR}, "red");
+    EXPECT_TRUE(red->PixelsReleased());
+    EXPECT_EQ(red->At(1, 0), 0xff000080u);
+    EXPECT_EQ(red->Pixels(), (std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 128}));
+
+    auto green = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{0, 255, 0, 255});
+    quad->SetPicture(green);
+    ExpectColours(Quarters(), {kG, kG, kG, kG}, "green");
+    EXPECT_FALSE(green->PixelsReleased());
+
+    red->ReleasePixels();
+    std::filesystem::remove(TempDir() / "Textures/Red.png");
+    EXPECT_EQ(red->At(0, 0), 0u);
+    EXPECT_TRUE(red->Pixels().empty());
+    EXPECT_TRUE(log.ContainsError("Textures/Red.png"));
+}

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/serialize/Instantiate.h"
+#include "engine/serialize/ParsedFiles.h"
 #include "engine/serialize/Reflect.h"
 #include "engine/serialize/Resources.h"
 #include "support/ScratchFolder.h"
@@ -334,4 +335,50 @@ TEST_F(LoaderTest, TheFirstSceneParsedAheadOnAWorkerLoadsTheSameAndBrokenFilesAr
     Resources::PrefetchFirstScene();
     EXPECT_TRUE(Load("One").RootObjects().empty());
     EXPECT_TRUE(log.ContainsError("Prefabs/Broken")) << log.Lines().back().text;
+}
+
+// Parsed documents do not pile up over a session: once a scene is built, the
+// documents of its prefabs and data go (the world keeps what it built), and
+// only the last two scenes stay parsed; a file read ahead for a scene yet to
+// load stays until that load. A document let go is parsed again when needed.
+TEST_F(LoaderTest, ParsedFilesAreLetGoOnceASceneIsBuiltSaveTheLastTwoScenesAndThoseReadAhead) {
+    Write("config/build", R"({"scenes": ["One", "Two", "Three"]})");
+    Resources::Install(world);
+    Write("Prefabs/Ball",
+          R"({"objects": [{"name": "Ball", "components": [{"type": "Probe", "number": 7}]}]})");
+    Write("Data/Names", R"({"type": "Catalogue", "names": ["a", "b"]})");
+    for (const char* name : {"One", "Two", "Three"})
+        Write(std::string("Scenes/") + name, R"({"objects": [{"name": "Root", "components": [
+            {"type": "Probe", "spawn": "Prefabs/Ball", "catalogue": "Data/Names"}]}]})");
+    ParsedFiles& parsed = ParsedFiles::Shared();
+    auto holds = [&](std::initializer_list<const char*> paths) {
+        std::vector<std::string> held;
+        for (const char* p : paths)
+            if (parsed.Holds(p))
+                held.push_back(p);
+        return held;
+    };
+    using Held = std::vector<std::string>;
+    const auto all = {"Scenes/One", "Scenes/Two", "Scenes/Three", "Prefabs/Ball", "Data/Names"};
+
+    Load("One");
+    EXPECT_EQ(holds(all), Held{"Scenes/One"});
+    Load("Two");
+    EXPECT_EQ(holds(all), (Held{"Scenes/One", "Scenes/Two"}));
+    Resources::PrefetchScene("Three"); // as the loading panel does, before the load
+    EXPECT_EQ(holds(all), (Held{"Scenes/One", "Scenes/Two", "Scenes/Three", "Prefabs/Ball", "Data/Names"}));
+    Load("Three");
+    EXPECT_EQ(holds(all), (Held{"Scenes/Two", "Scenes/Three", "Prefabs/Ball", "Data/Names"}));
+    Load("Two");
+    EXPECT_EQ(holds(all), (Held{"Scenes/Two", "Scenes/Three"}));
+
+    // A new world builds its prefab again from a document parsed afresh.
+    World other;
+    Resources::Install(other);
+    other.LoadScene("One");
+    other.Step(1.0 / 60);
+    auto* probe = other.ActiveScene().Find("Root")->GetComponent<Probe>();
+    ASSERT_TRUE(probe->spawn && probe->catalogue) << log.Lines().back().text;
+    EXPECT_EQ(probe->spawn.Get()->GetComponent<Probe>()->number, 7);
+    EXPECT_EQ(probe->catalogue->names, (Held{"a", "b"}));
 }
