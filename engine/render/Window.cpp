@@ -40,6 +40,14 @@ std::string LoadDriver() {
     return SDL_GL_LoadLibrary(nullptr) == 0 ? std::string() : std::string(SDL_GetError());
 }
 
+// On Prepare's worker: SDL frees its per-thread data (the error text) only
+// for threads it started itself.
+std::string LoadDriverOnWorker() {
+    std::string error = LoadDriver();
+    SDL_TLSCleanup();
+    return error;
+}
+
 // SDL video and the GL driver start once and stay up for the life of the
 // process: unloading the driver with the last window and loading it again
 // leaks inside the driver.
@@ -69,7 +77,7 @@ bool Window::LoadingDriver() {
 void Window::Prepare() {
     if (gStarted || gDriver.valid() || !StartVideoSubsystem())
         return;
-    gDriver = std::async(std::launch::async, LoadDriver);
+    gDriver = std::async(std::launch::async, LoadDriverOnWorker);
 }
 
 namespace {
