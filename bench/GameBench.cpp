@@ -453,11 +453,50 @@ void BM_SceneFrame(benchmark::State& state, SceneLevel l) {
         return;
     }
     bool hud = IntoPlay(s);
-    // shadows:0 draws the same frames with the sun's shadows off, for what they cost.
-    if (engine::Light* sun = engine::RenderScene::Current().MainLight(); sun && state.range(0) == 0)
-        sun->shadows = false;
     MeasureFrames(state, s);
     state.counters["hud"] = hud ? 1 : 0;
+}
+
+// What the sun's shadows cost in a scene: frames drawn alternately with and
+// without them, so that both see the same load on a busy machine.
+void BM_ShadowCost(benchmark::State& state, SceneLevel l) {
+    Session s;
+    if (!StartToMainMenu(s).ok) {
+        state.SkipWithError("the main menu never showed");
+        return;
+    }
+    RequestLevel(s, l);
+    if (!s.RunUntil(LevelLive, 10.0) || !IntoPlay(s)) {
+        state.SkipWithError("the level never started");
+        return;
+    }
+    engine::Light* sun = engine::RenderScene::Current().MainLight();
+    if (!sun) {
+        state.SkipWithError("the scene has no sun");
+        return;
+    }
+    double cpu[2] = {}, wall[2] = {};
+    for (auto _ : state) {
+        for (int i = 0; i < 2 * (kWarmupFrames + kMeasuredFrames); ++i) {
+            const int on = i % 2;
+            sun->shadows = on;
+            const double cpuStart = CpuMs();
+            const auto start = Clock::now();
+            s.world->Step(kFrame);
+            if (i >= 2 * kWarmupFrames) {
+                cpu[on] += CpuMs() - cpuStart;
+                wall[on] += Ms(Clock::now() - start);
+            }
+        }
+        state.SetIterationTime((wall[0] + wall[1]) / 1e3);
+    }
+    sun->shadows = true;
+    const double n = kMeasuredFrames;
+    state.counters["frame_ms_on"] = wall[1] / n;
+    state.counters["frame_ms_off"] = wall[0] / n;
+    state.counters["cpu_ms_on"] = cpu[1] / n;
+    state.counters["cpu_ms_off"] = cpu[0] / n;
+    state.counters["cost"] = wall[0] > 0 ? wall[1] / wall[0] : 0;
 }
 
 // Plays an autoplay script (app/autoplay/) from the shown main menu, as the
@@ -705,44 +744,50 @@ BENCHMARK(BM_ResidentAfterLevel)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToLevelFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneFrame, ClassRoom, kScenes[0])
-    ->ArgName("shadows")
-    ->Arg(1)
-    ->Arg(0)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneFrame, DanceFloor, kScenes[1])
-    ->ArgName("shadows")
-    ->Arg(1)
-    ->Arg(0)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneFrame, Library, kScenes[2])
-    ->ArgName("shadows")
-    ->Arg(1)
-    ->Arg(0)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneFrame, SchoolCorridor, kScenes[3])
-    ->ArgName("shadows")
-    ->Arg(1)
-    ->Arg(0)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneFrame, Cafeteria, kScenes[4])
-    ->ArgName("shadows")
-    ->Arg(1)
-    ->Arg(0)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneFrame, SchoolExterior, kScenes[5])
-    ->ArgName("shadows")
-    ->Arg(1)
-    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShadowCost, ClassRoom, kScenes[0])
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShadowCost, DanceFloor, kScenes[1])
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShadowCost, Library, kScenes[2])
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShadowCost, SchoolCorridor, kScenes[3])
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShadowCost, Cafeteria, kScenes[4])
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShadowCost, SchoolExterior, kScenes[5])
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

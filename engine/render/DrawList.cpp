@@ -24,20 +24,25 @@ bool IsRound(PrimitiveType mesh) {
 }
 
 int DetailFor(PrimitiveType mesh, const Bounds& world, float distanceSquared, float pixelsPerUnit) {
-    if (pixelsPerUnit <= 0.0f || !IsRound(mesh))
+    if (pixelsPerUnit <= 0.0f)
         return 0;
     float radius = std::max({world.extents.x, world.extents.y, world.extents.z});
     float distance = std::sqrt(distanceSquared);
     if (distance <= radius)
         return 0;
-    float pixels = radius * pixelsPerUnit / distance;
+    return DrawList::DetailAt(mesh, radius * pixelsPerUnit / distance);
+}
+
+} // namespace
+
+int DrawList::DetailAt(PrimitiveType mesh, float pixels) {
+    if (!IsRound(mesh))
+        return 0;
     int detail = 0;
     while (detail < Primitives::kDetailLevels - 1 && pixels < kDetailRadius[detail])
         ++detail;
     return detail;
 }
-
-} // namespace
 
 bool DrawList::SameLook(const Entry& a, const Entry& b) {
     return a.item.renderer->mesh == b.item.renderer->mesh && a.item.detail == b.item.detail &&

@@ -54,6 +54,9 @@ public:
     void Build(RenderScene& scene, const glm::mat4& viewProjection, glm::vec3 eye, TextureCache& textures,
                float pixelsPerUnit, bool cull = true, const Shaded& shaded = {});
 
+    // The level of detail of a mesh whose outline has this radius in pixels.
+    static int DetailAt(PrimitiveType mesh, float pixels);
+
     const std::vector<Item>& Items() const { return _items; }
     const std::vector<Batch>& Batches() const { return _batches; }
     // Enabled renderers left out because they lie outside the view.

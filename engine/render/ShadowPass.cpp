@@ -185,18 +185,27 @@ int ShadowPass::Draw(RenderScene& scene, const Camera* camera, const Light* ligh
     // The casters the light sees, by mesh, so each mesh is one instanced call.
     const glm::vec3 lightEye = right * x + up * y + forward * z;
     _list.Build(scene, lightViewProj, lightEye, textures, 0.0f);
+    // Round ones drawn as coarse as keeps their shadow's outline within two
+    // texels, by the radius of their round section: the middle one of the
+    // box's half sizes (a standing cylinder's radius, not its height).
     _casters.clear();
-    for (const DrawList::Item& item : _list.Items())
-        if (item.renderer->castShadows && !FacesTheLight(*item.renderer, item.model, forward))
-            _casters.push_back(&item);
-    std::sort(_casters.begin(), _casters.end(), [](const DrawList::Item* a, const DrawList::Item* b) {
-        return std::pair(a->renderer->mesh, a->detail) < std::pair(b->renderer->mesh, b->detail);
+    for (const DrawList::Item& item : _list.Items()) {
+        const MeshRenderer& r = *item.renderer;
+        if (!r.castShadows || FacesTheLight(r, item.model, forward))
+            continue;
+        const Bounds world = MeshRenderer::MeshBounds(r.mesh).Transformed(item.model);
+        const glm::vec3 e = world.extents;
+        const float radius = std::max(std::min(e.x, e.y), std::min(std::max(e.x, e.y), e.z));
+        _casters.push_back({&item, DrawList::DetailAt(r.mesh, radius / (2.0f * texelMetres))});
+    }
+    std::sort(_casters.begin(), _casters.end(), [](const Caster& a, const Caster& b) {
+        return std::pair(a.item->renderer->mesh, a.detail) < std::pair(b.item->renderer->mesh, b.detail);
     });
     _instances.resize(_casters.size());
     _casterBoxes.clear();
     _toLight = toLight;
     for (size_t i = 0; i < _casters.size(); ++i) {
-        const DrawList::Item& caster = *_casters[i];
+        const DrawList::Item& caster = *_casters[i].item;
         _instances[i].model = caster.model;
         const Bounds box =
             MeshRenderer::MeshBounds(caster.renderer->mesh).Transformed(toLight * caster.model);
@@ -226,12 +235,13 @@ int ShadowPass::Draw(RenderScene& scene, const Camera* camera, const Light* ligh
     glUniformMatrix4fv(_viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     int calls = 0;
     for (size_t first = 0; first < _casters.size();) {
+        const PrimitiveType mesh = _casters[first].item->renderer->mesh;
+        const int detail = _casters[first].detail;
         size_t end = first + 1;
-        while (end < _casters.size() && _casters[end]->renderer->mesh == _casters[first]->renderer->mesh &&
-               _casters[end]->detail == _casters[first]->detail)
+        while (end < _casters.size() && _casters[end].item->renderer->mesh == mesh &&
+               _casters[end].detail == detail)
             ++end;
-        meshes[size_t(_casters[first]->renderer->mesh)][size_t(_casters[first]->detail)]->DrawInstances(
-            _instanceBuffer, first, int(end - first));
+        meshes[size_t(mesh)][size_t(detail)]->DrawInstances(_instanceBuffer, first, int(end - first));
         ++calls;
         first = end;
     }

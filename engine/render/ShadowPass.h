@@ -73,7 +73,12 @@ private:
     ShaderProgram _depth;
     int _viewProj = -1;
     DrawList _list;
-    std::vector<const DrawList::Item*> _casters;
+    // A caster and the level of detail its shadow is drawn at.
+    struct Caster {
+        const DrawList::Item* item;
+        int detail;
+    };
+    std::vector<Caster> _casters;
     std::vector<GpuMesh::Instance> _instances;
     std::vector<CasterBox> _casterBoxes;
     glm::mat4 _toLight{1.0f};
