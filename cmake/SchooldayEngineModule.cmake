@@ -60,15 +60,14 @@ set(SCHOOLDAY_FENCES
   "benchmark::benchmark benchmark/*.h")
 
 # Gives every library of SCHOOLDAY_FENCES a fence: a folder of headers named as
-# the library's that each hold only an #error naming the modules it belongs to.
-# The fence goes first on the private include path of every engine module that
-# may not use the library, that is, links it neither itself nor through a
-# module or library that links it PUBLIC (at any depth). Called once every
+# the library's that each hold only an #error naming the modules it belongs to,
+# and fences every engine module (schoolday_fence_target). Called once every
 # module is declared.
 function(schoolday_engine_fences)
   get_property(modules GLOBAL PROPERTY SCHOOLDAY_ENGINE_MODULES)
   set(fences ${CMAKE_BINARY_DIR}/fences)
   file(REMOVE_RECURSE ${fences})
+  set_property(GLOBAL PROPERTY SCHOOLDAY_FENCED_LIBRARIES)
   set(taken)
   foreach(fence IN LISTS SCHOOLDAY_FENCES)
     string(REPLACE " " ";" patterns "${fence}")
@@ -110,16 +109,28 @@ function(schoolday_engine_fences)
     string(MAKE_C_IDENTIFIER ${library} folder)
     foreach(header IN LISTS headers)
       file(WRITE ${fences}/${folder}/${header}
-           "// Stands in the way of ${library}'s header for engine modules that do not link it\n"
+           "// Stands in the way of ${library}'s header for targets that do not link it\n"
            "// (see cmake/SchooldayEngineModule.cmake).\n"
            "#error \"${header} belongs to ${owners}: a module that does not link it may not include it\"\n")
     endforeach()
-    foreach(module IN LISTS modules)
-      _schoolday_links(${module} ${library} LINK_LIBRARIES links)
-      if(NOT links)
-        target_include_directories(${module} BEFORE PRIVATE ${fences}/${folder})
-      endif()
-    endforeach()
+    set_property(GLOBAL APPEND PROPERTY SCHOOLDAY_FENCED_LIBRARIES ${library})
+  endforeach()
+  foreach(module IN LISTS modules)
+    schoolday_fence_target(${module})
+  endforeach()
+endfunction()
+
+# Puts first on <target>'s private include path the fence of every library it
+# may not use: one it links neither itself nor through a module or library that
+# links it PUBLIC (at any depth). Call it once the target's links are declared.
+function(schoolday_fence_target target)
+  get_property(libraries GLOBAL PROPERTY SCHOOLDAY_FENCED_LIBRARIES)
+  foreach(library IN LISTS libraries)
+    _schoolday_links(${target} ${library} LINK_LIBRARIES links)
+    if(NOT links)
+      string(MAKE_C_IDENTIFIER ${library} folder)
+      target_include_directories(${target} BEFORE PRIVATE ${CMAKE_BINARY_DIR}/fences/${folder})
+    endif()
   endforeach()
 endfunction()
 
