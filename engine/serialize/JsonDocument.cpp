@@ -43,13 +43,27 @@ void CheckDepth(std::string_view text, const std::string& source) {
     }
 }
 
+// A key written twice, found while copying; the place is put together on
+// the way out, so the copy itself keeps no path.
+struct WrittenTwiceAt {
+    std::string key;
+    std::string place;
+    void Enter(std::string_view step) {
+        // "a.b[2].c": keys joined by dots, indices in brackets.
+        std::string outer(step);
+        if (!place.empty() && place.front() != '[')
+            outer += '.';
+        place = (outer += place);
+    }
+};
+
 // Copies a parsed document into the JSON values the readers take, as the
 // JSON library's own parser would have made them (non-negative integers are
 // unsigned), noting where a key is written twice.
 class Copier {
 public:
-    Copier(const std::string& source, JsonDocument::DuplicateKeys duplicates)
-        : _source(source), _refuse(duplicates == JsonDocument::DuplicateKeys::Refuse) {}
+    explicit Copier(JsonDocument::DuplicateKeys duplicates)
+        : _refuse(duplicates == JsonDocument::DuplicateKeys::Refuse) {}
 
     void Copy(simdjson::dom::element e, Json& out) {
         using Type = simdjson::dom::element_type;
@@ -59,12 +73,15 @@ public:
             out = Json::array();
             auto& array = out.get_ref<Json::array_t&>();
             array.reserve(items.size());
-            size_t i = 0;
             for (simdjson::dom::element item : items) {
                 array.emplace_back();
-                _path.push_back({{}, i++});
-                Copy(item, array.back());
-                _path.pop_back();
+                try {
+                    Copy(item, array.back());
+                } catch (WrittenTwiceAt& twice) {
+                    std::string index = std::to_string(array.size() - 1);
+                    twice.Enter((index.insert(0, 1, '[') += ']'));
+                    throw;
+                }
             }
             break;
         }
@@ -73,15 +90,21 @@ public:
             auto& object = out.get_ref<Json::object_t&>();
             simdjson::dom::object fields = e.get_object().value_unsafe();
             for (simdjson::dom::key_value_pair field : fields) {
-                auto [at, added] = object.try_emplace(std::string(field.key));
-                if (!added) {
+                // Keys mostly come in order (the formatter sorts them), so
+                // each goes in at the end without a search.
+                size_t before = object.size();
+                auto at = object.try_emplace(object.end(), std::string(field.key));
+                if (object.size() == before) {
                     if (_refuse)
-                        WrittenTwice(_source, Place(), field.key);
+                        throw WrittenTwiceAt{std::string(field.key), {}};
                     at->second = nullptr;
                 }
-                _path.push_back({field.key, 0});
-                Copy(field.value, at->second);
-                _path.pop_back();
+                try {
+                    Copy(field.value, at->second);
+                } catch (WrittenTwiceAt& twice) {
+                    twice.Enter(field.key);
+                    throw;
+                }
             }
             break;
         }
@@ -109,24 +132,7 @@ public:
     }
 
 private:
-    struct Step {
-        std::string_view key; // empty for an element of an array
-        size_t index;
-    };
-
-    std::string Place() const {
-        std::string place;
-        for (const Step& s : _path)
-            if (s.key.empty())
-                ((place += '[') += std::to_string(s.index)) += ']';
-            else
-                (place += place.empty() ? "" : ".") += s.key;
-        return place;
-    }
-
-    const std::string& _source;
     bool _refuse;
-    std::vector<Step> _path;
 };
 
 // The JSON library's own parser: slower, but it reads what the fast one
@@ -169,7 +175,11 @@ Json JsonDocument::Parse(std::string_view text, const std::string& source, Dupli
     if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
         return ParseSlowly(text, source, duplicates);
     Json out;
-    Copier(source, duplicates).Copy(root, out);
+    try {
+        Copier(duplicates).Copy(root, out);
+    } catch (const WrittenTwiceAt& twice) {
+        WrittenTwice(source, twice.place, twice.key);
+    }
     return out;
 }
 

@@ -60,35 +60,48 @@ std::string_view LoadContext::Keep(std::string_view text) {
 }
 
 void LoadContext::Queue(Fixup fixup) {
-    fixup.placeBegin = uint32_t(_deferredPlaces.size());
-    for (const Part& p : _place)
-        _deferredPlaces.push_back({p.key.empty() ? p.key : Keep(p.key), p.index});
-    fixup.placeEnd = uint32_t(_deferredPlaces.size());
+    // The parts of the place not yet kept for an earlier fixup are kept now.
+    for (size_t d = 0; d < _place.size(); ++d) {
+        Part& p = _place[d];
+        if (p.kept != kNoPlace)
+            continue;
+        p.kept = uint32_t(_keptPlaces.size());
+        _keptPlaces.push_back(
+            {p.key.empty() ? p.key : Keep(p.key), p.index, d ? _place[d - 1].kept : kNoPlace});
+    }
+    fixup.place = _place.empty() ? kNoPlace : _place.back().kept;
     if (!fixup.work)
         fixup.path = Keep(fixup.path);
     _fixups.push_back(std::move(fixup));
 }
 
 void LoadContext::Defer(std::function<void()> work) {
-    Queue({0, 0, std::move(work), {}, nullptr, nullptr});
+    Queue({kNoPlace, std::move(work), {}, nullptr, nullptr});
 }
 
 void LoadContext::DeferObject(std::string_view path, void* target, ObjectSetter set) {
-    Queue({0, 0, {}, path, target, set});
+    Queue({kNoPlace, {}, path, target, set});
 }
 
 void LoadContext::ResolveDeferred() {
     // Each fixup runs at the place it was queued from; ours comes back after,
-    // also when one fails.
+    // also when one fails, with none of its parts kept (they go below).
     struct Restore {
         std::vector<Part>& place;
         std::vector<Part> saved;
-        ~Restore() { place = std::move(saved); }
+        ~Restore() {
+            for (Part& p : saved)
+                p.kept = kNoPlace;
+            place = std::move(saved);
+        }
     } restore{_place, std::move(_place)};
     // Deferred work may defer more: the list is walked by index.
     for (size_t i = 0; i < _fixups.size(); ++i) {
         Fixup f = std::move(_fixups[i]);
-        _place.assign(_deferredPlaces.begin() + f.placeBegin, _deferredPlaces.begin() + f.placeEnd);
+        _place.clear();
+        for (uint32_t k = f.place; k != kNoPlace; k = _keptPlaces[k].parent)
+            _place.push_back({_keptPlaces[k].key, _keptPlaces[k].index, k});
+        std::reverse(_place.begin(), _place.end());
         if (f.work) {
             f.work();
             continue;
@@ -99,7 +112,7 @@ void LoadContext::ResolveDeferred() {
         f.set(f.target, go, *this, f.path);
     }
     _fixups.clear();
-    _deferredPlaces.clear();
+    _keptPlaces.clear();
     _kept.clear();
 }
 

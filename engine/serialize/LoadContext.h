@@ -52,10 +52,12 @@ public:
     public:
         template <size_t N>
         Scope(LoadContext& ctx, const char (&key)[N]) : Scope(ctx, std::string_view(key)) {}
-        Scope(LoadContext& ctx, std::string_view key) : _ctx(ctx) { _ctx._place.push_back({key, 0}); }
+        Scope(LoadContext& ctx, std::string_view key) : _ctx(ctx) {
+            _ctx._place.push_back({key, 0, kNoPlace});
+        }
         Scope(LoadContext& ctx, const std::string& key) : Scope(ctx, std::string_view(key)) {}
         Scope(LoadContext& ctx, std::string&& key) = delete; // would outlive its text
-        Scope(LoadContext& ctx, size_t index) : _ctx(ctx) { _ctx._place.push_back({{}, index}); }
+        Scope(LoadContext& ctx, size_t index) : _ctx(ctx) { _ctx._place.push_back({{}, index, kNoPlace}); }
         ~Scope() { _ctx._place.pop_back(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -65,12 +67,21 @@ public:
     };
 
 private:
+    static constexpr uint32_t kNoPlace = UINT32_MAX;
     struct Part {
         std::string_view key; // empty for an index
         size_t index;
+        uint32_t kept = kNoPlace; // its copy in _keptPlaces, once a fixup needed it
+    };
+    // A part of a place kept for deferred work; places that share a start
+    // share its parts.
+    struct KeptPart {
+        std::string_view key; // kept text
+        size_t index;
+        uint32_t parent;
     };
     struct Fixup {
-        uint32_t placeBegin, placeEnd; // of _deferredPlaces
+        uint32_t place; // the last part in _keptPlaces, or kNoPlace for the top level
         std::function<void()> work;
         std::string_view path; // when there is no work: an object path for `target`
         void* target;
@@ -84,7 +95,7 @@ private:
     std::string_view Keep(std::string_view text);
 
     std::vector<Part> _place;
-    std::vector<Part> _deferredPlaces; // keys kept
+    std::vector<KeptPart> _keptPlaces;
     std::vector<std::unique_ptr<char[]>> _kept;
     size_t _keptSize = 0, _keptUsed = 0; // of the last of _kept
     std::vector<Fixup> _fixups;

@@ -34,7 +34,7 @@ struct ObjectReader::Keys {
 
     // Fails on a key an object cannot have.
     Keys(const Json& j, LoadContext& ctx) {
-        for (auto& [key, v] : j.items()) {
+        for (const auto& [key, v] : j.get_ref<const Json::object_t&>()) {
             size_t k = 0;
             while (k < Count && kNames[k] != key)
                 ++k;
@@ -204,7 +204,7 @@ void ObjectReader::ReadComponents(GameObject& go, const Json& list, LoadContext&
 void ObjectReader::ReadComponentFields(Component& component, const TypeInfo& type, const Json& j,
                                        LoadContext& ctx) {
     int version = codec::DataVersion(type, j, ctx);
-    for (auto& [key, value] : j.items()) {
+    for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
         if (key == "type" || key == "version")
             continue;
         LoadContext::Scope s(ctx, key);

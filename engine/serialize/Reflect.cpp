@@ -314,36 +314,51 @@ void Read(BoundEvent& out, const Json& j, LoadContext& ctx) {
     for (size_t i = 0; i < j.size(); ++i) {
         LoadContext::Scope s(ctx, i);
         const Json& b = j[i];
-        if (!b.is_object() || !b.contains("method") || !b["method"].is_string())
+        // The keys in one pass; the first unknown one is reported after a
+        // missing method, as before.
+        const Json *target = nullptr, *component = nullptr, *method = nullptr, *argument = nullptr;
+        const std::string* unknown = nullptr;
+        if (b.is_object())
+            for (const auto& [key, value] : b.get_ref<const Json::object_t&>()) {
+                if (key == "target")
+                    target = &value;
+                else if (key == "component")
+                    component = &value;
+                else if (key == "method")
+                    method = &value;
+                else if (key == "argument")
+                    argument = &value;
+                else if (!unknown)
+                    unknown = &key;
+            }
+        if (!method || !method->is_string())
             ctx.Fail("a binding needs a \"method\"");
-        for (auto& [key, value] : b.items())
-            if (key != "target" && key != "component" && key != "method" && key != "argument")
-                ctx.Fail("unknown binding key '" + key + "'");
+        if (unknown)
+            ctx.Fail("unknown binding key '" + *unknown + "'");
         EventBinding& binding = out.bindings[i];
-        binding.method = b["method"].get<std::string>();
-        if (b.contains("component")) {
+        binding.method = method->get_ref<const std::string&>();
+        if (component) {
             LoadContext::Scope sc(ctx, "component");
-            Read(binding.component, b["component"], ctx);
+            Read(binding.component, *component, ctx);
         }
         const TypeInfo* type = binding.component.empty() ? nullptr : TypeRegistry::Find(binding.component);
         if (!binding.component.empty() && (!type || !type->isComponent))
             ctx.Fail("unknown component type '" + binding.component + "'");
         if (!type)
             ctx.Fail("a binding needs a \"component\"");
-        const MethodInfo* m =
-            PickOverload(*type, binding.method, b.contains("argument") ? &b["argument"] : nullptr);
+        const MethodInfo* m = PickOverload(*type, binding.method, argument);
         if (!m)
             ctx.Fail(binding.component + " has no bindable method '" + binding.method + "'");
-        if (b.contains("argument")) {
+        if (argument) {
             LoadContext::Scope sa(ctx, "argument");
-            binding.argument = ReadArgument(*m, b["argument"], ctx, binding);
+            binding.argument = ReadArgument(*m, *argument, ctx, binding);
         } else if (m->argument != ValueKind::None) {
             ctx.Fail(binding.method + " takes an argument");
         }
-        if (!b.contains("target") || !b["target"].is_string())
+        if (!target || !target->is_string())
             ctx.Fail("a binding needs a \"target\" path");
         LoadContext::Scope st(ctx, "target");
-        ReadObjectPath(b["target"], ctx, &binding.target, SetObject<Ref<Object>>);
+        ReadObjectPath(*target, ctx, &binding.target, SetObject<Ref<Object>>);
     }
 }
 
@@ -391,7 +406,7 @@ void ReadFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ct
     if (!j.is_object())
         Expected("an object of fields", j, ctx);
     int version = DataVersion(type, j, ctx);
-    for (auto& [key, value] : j.items()) {
+    for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
         if (key == "version" || std::find(reserved.begin(), reserved.end(), key) != reserved.end())
             continue;
         const FieldInfo* f = FindDataField(type, key, version, j, ctx).field;
