@@ -1,6 +1,7 @@
 #include "engine/render/SceneTarget.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/GlTexture.h"
 #include "engine/render/Window.h"
 
 #include <algorithm>
@@ -63,13 +64,7 @@ void SceneTarget::Free(Buffers& b) {
 bool SceneTarget::MakeBuffers(Buffers& b, glm::ivec2 size, int samples, bool depth) {
     b.texture = samples <= 1;
     if (b.texture) {
-        glGenTextures(1, &b.color);
-        glBindTexture(GL_TEXTURE_2D, b.color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        b.color = MakeRgbaTexture(size.x, size.y, nullptr);
         glBindTexture(GL_TEXTURE_2D, 0);
     } else {
         glGenRenderbuffers(1, &b.color);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/FallbackFont.h"
+#include "engine/render/GlTexture.h"
 #include "engine/render/Window.h"
 #include "engine/serialize/Resources.h"
 
@@ -120,13 +121,7 @@ const TextCache::Rendered* TextCache::Get(const std::string& fontFile, int pixel
         glBindTexture(GL_TEXTURE_2D, r.texture);
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, r.inkWidth, r.inkHeight, GL_RGBA, GL_UNSIGNED_BYTE, ink);
     } else {
-        glGenTextures(1, &r.texture);
-        glBindTexture(GL_TEXTURE_2D, r.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.inkWidth, r.inkHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, ink);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        r.texture = MakeRgbaTexture(r.inkWidth, r.inkHeight, ink);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     SDL_FreeSurface(rgba);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/image/Texture.h"
+#include "engine/render/GlTexture.h"
 #include "engine/render/Window.h"
 #include "engine/serialize/ContentPath.h"
 
@@ -12,16 +13,8 @@ namespace engine {
 namespace {
 
 unsigned MakeTexture(int width, int height, const void* rgba) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return id;
+    return MakeRgbaTexture(width, height, rgba);
 }
 
 // Every smaller level of the bound texture, halved on the CPU: the
