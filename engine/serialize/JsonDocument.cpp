@@ -3,6 +3,8 @@
 #include "engine/serialize/LoadContext.h"
 
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <simdjson.h>
@@ -162,15 +164,60 @@ Json ParseSlowly(std::string_view text, const std::string& source, JsonDocument:
     }
 }
 
+// A parser keeps its buffers from file to file; its depth limit is ours. It
+// waits in a pool, not one per thread: a thread's first thread_local with a
+// destructor is registered under the dynamic linker's lock, which the GL
+// driver's loading holds for tens of milliseconds at start-up.
+class ParserPool {
+public:
+    using Parser = std::unique_ptr<simdjson::dom::parser>;
+
+    // An idle parser, or a new one; null when its buffers cannot be had.
+    Parser Take() {
+        {
+            std::lock_guard lock(_mutex);
+            if (_idle)
+                return std::move(_idle);
+        }
+        auto parser = std::make_unique<simdjson::dom::parser>();
+        return parser->allocate(64 * 1024, JsonDocument::MaxDepth) == simdjson::SUCCESS ? std::move(parser)
+                                                                                        : nullptr;
+    }
+
+    // One parser is kept for the next parse (with its buffers, as large as
+    // the largest file it read); a second, given back while one waits, goes.
+    void Give(Parser parser) {
+        std::lock_guard lock(_mutex);
+        if (!_idle)
+            _idle = std::move(parser);
+    }
+
+private:
+    std::mutex _mutex;
+    Parser _idle;
+};
+
+ParserPool& Parsers() {
+    static ParserPool pool;
+    return pool;
+}
+
+// A parser taken from the pool for one parse.
+struct PooledParser {
+    ParserPool::Parser parser = Parsers().Take();
+    ~PooledParser() {
+        if (parser)
+            Parsers().Give(std::move(parser));
+    }
+};
+
 } // namespace
 
 Json JsonDocument::Parse(std::string_view text, const std::string& source, DuplicateKeys duplicates) {
-    // One parser per thread keeps its buffers from file to file; its depth
-    // limit is ours.
-    thread_local simdjson::dom::parser parser;
-    thread_local bool ready = parser.allocate(64 * 1024, MaxDepth) == simdjson::SUCCESS;
-    if (!ready)
+    PooledParser pooled;
+    if (!pooled.parser)
         return ParseSlowly(text, source, duplicates);
+    simdjson::dom::parser& parser = *pooled.parser;
     simdjson::dom::element root;
     if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
         return ParseSlowly(text, source, duplicates);
