@@ -151,6 +151,12 @@ void Renderer::Frame() {
     window->Swap();
     _texts->EndFrame();
     _textures->Collect();
+    // After the first frame (the splash, shown as soon as it can be), each
+    // frame builds one program not yet drawn with, so that the splash and
+    // the loading panel pay for those the next scene draws.
+    if (_shown && !_scene->BuildAhead())
+        _target->BuildAhead();
+    _shown = true;
 }
 
 std::shared_ptr<Texture> Renderer::Capture() {

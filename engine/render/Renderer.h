@@ -82,6 +82,7 @@ private:
     RenderStats _stats;
     glm::ivec2 _sceneSize{0};
     int _sceneSamples = 1;
+    bool _shown = false; // a frame has been shown
 };
 
 } // namespace engine

@@ -207,31 +207,40 @@ bool ScenePass::Build() {
                               (perPixel ? "#define PER_PIXEL\n" : "") +
                               (taps ? "#define SHADOW_TAPS " + std::to_string(taps) + "\n" : "");
         Lit& lit = _lit[i];
-        if (!lit.program.Build(std::string("lit") + (textured ? " textured" : "") +
-                                   (perPixel ? " per pixel" : "") +
-                                   (taps ? " shadowed by " + std::to_string(taps) : ""),
-                               (defines + kLitVertex).c_str(), (defines + kLitFragment).c_str()))
-            return false;
-        lit.viewProj = lit.program.Uniform("uViewProj");
-        lit.lightDir = lit.program.Uniform("uLightDir");
-        lit.lightColor = lit.program.Uniform("uLightColor");
-        lit.ambient = lit.program.Uniform("uAmbient");
-        lit.texture = lit.program.Uniform("uTexture");
-        lit.tileSize = lit.program.Uniform("uTileSize");
-        lit.worldToShadow = lit.program.Uniform("uWorldToShadow");
-        lit.shadowOffset = lit.program.Uniform("uShadowOffset");
-        lit.shadowMap = lit.program.Uniform("uShadowMap");
-        lit.shadowTexel = lit.program.Uniform("uShadowTexel");
+        lit.program.Define(std::string("lit") + (textured ? " textured" : "") +
+                               (perPixel ? " per pixel" : "") +
+                               (taps ? " shadowed by " + std::to_string(taps) : ""),
+                           defines + kLitVertex, defines + kLitFragment, [&lit](const ShaderProgram& p) {
+                               lit.viewProj = p.Uniform("uViewProj");
+                               lit.lightDir = p.Uniform("uLightDir");
+                               lit.lightColor = p.Uniform("uLightColor");
+                               lit.ambient = p.Uniform("uAmbient");
+                               lit.texture = p.Uniform("uTexture");
+                               lit.tileSize = p.Uniform("uTileSize");
+                               lit.worldToShadow = p.Uniform("uWorldToShadow");
+                               lit.shadowOffset = p.Uniform("uShadowOffset");
+                               lit.shadowMap = p.Uniform("uShadowMap");
+                               lit.shadowTexel = p.Uniform("uShadowTexel");
+                           });
     }
-    if (!_outline.Build("outline", kOutlineVertex, kOutlineFragment))
-        return false;
-    _outlineU = {_outline.Uniform("uViewProj"), _outline.Uniform("uViewport"), _outline.Uniform("uWidth"),
-                 _outline.Uniform("uColor")};
+    _outline.Define("outline", kOutlineVertex, kOutlineFragment, [this](const ShaderProgram& p) {
+        _outlineU = {p.Uniform("uViewProj"), p.Uniform("uViewport"), p.Uniform("uWidth"),
+                     p.Uniform("uColor")};
+    });
     for (size_t t = 0; t < _meshes.size(); ++t)
         for (int d = 0; d < Primitives::kDetailLevels; ++d)
             _meshes[t][size_t(d)] = std::make_unique<GpuMesh>(Primitives::Get(PrimitiveType(t), d));
     glGenBuffers(1, &_instanceBuffer);
     return _shadows.Build() && _sky.Build();
+}
+
+bool ScenePass::BuildAhead() {
+    // The programs of the lighting in use first.
+    for (bool perPixel : {_perPixel, !_perPixel})
+        for (size_t i = 0; i < _lit.size(); ++i)
+            if (bool(i & 2) == perPixel && _lit[i].program.BuildAhead())
+                return true;
+    return _shadows.BuildAhead() || _sky.BuildAhead() || _outline.BuildAhead();
 }
 
 ScenePass::Lit& ScenePass::LitFor(bool textured, int shadowTaps) {

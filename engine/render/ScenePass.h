@@ -30,7 +30,10 @@ public:
     ScenePass(const ScenePass&) = delete;
     ScenePass& operator=(const ScenePass&) = delete;
 
+    // Its programs are built at their first draw, or by BuildAhead.
     bool Build();
+    // Builds one program not yet drawn with; false when all are built.
+    bool BuildAhead();
     // What the quality level asks for, from the next draw on.
     void SetQuality(const RenderQuality& quality) { _quality = quality; }
     // The sun's shadow map for this frame, drawn around the camera (nothing

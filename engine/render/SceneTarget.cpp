@@ -43,9 +43,8 @@ SceneTarget::~SceneTarget() {
 }
 
 bool SceneTarget::Build() {
-    if (!_stretch.Build("scene stretch", kStretchVertex, kStretchFragment))
-        return false;
-    _pictureU = _stretch.Uniform("uPicture");
+    _stretch.Define("scene stretch", kStretchVertex, kStretchFragment,
+                    [this](const ShaderProgram& p) { _pictureU = p.Uniform("uPicture"); });
     if (!_vao)
         glGenVertexArrays(1, &_vao);
     return true;

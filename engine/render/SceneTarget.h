@@ -19,8 +19,10 @@ public:
     SceneTarget(const SceneTarget&) = delete;
     SceneTarget& operator=(const SceneTarget&) = delete;
 
-    // The stretching shader; false (logged) when it does not build.
+    // The stretching shader, built at its first use or by BuildAhead.
     bool Build();
+    // Builds the shader now; false when it was built.
+    bool BuildAhead() { return _stretch.BuildAhead(); }
 
     // Binds a framebuffer of this size with up to this many samples, made
     // or remade as needed. False when none can be made: the caller then draws

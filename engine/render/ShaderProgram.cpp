@@ -36,6 +36,13 @@ ShaderProgram::~ShaderProgram() {
 }
 
 bool ShaderProgram::Build(const std::string& name, const char* vertexSource, const char* fragmentSource) {
+    _vertexSource.clear();
+    _locate = nullptr;
+    return Link(name, vertexSource, fragmentSource);
+}
+
+bool ShaderProgram::Link(const std::string& name, const char* vertexSource,
+                         const char* fragmentSource) const {
     GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
     GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
     if (!vs || !fs) {
@@ -64,7 +71,27 @@ bool ShaderProgram::Build(const std::string& name, const char* vertexSource, con
     return true;
 }
 
+void ShaderProgram::Define(std::string name, std::string vertexSource, std::string fragmentSource,
+                           Locate locate) {
+    _name = std::move(name);
+    _vertexSource = std::move(vertexSource);
+    _fragmentSource = std::move(fragmentSource);
+    _locate = std::move(locate);
+}
+
+bool ShaderProgram::BuildAhead() const {
+    if (!Pending())
+        return false;
+    std::string vertex = std::move(_vertexSource), fragment = std::move(_fragmentSource);
+    _vertexSource.clear();
+    if (Link(_name, vertex.c_str(), fragment.c_str()) && _locate)
+        _locate(*this);
+    _locate = nullptr;
+    return true;
+}
+
 void ShaderProgram::Use() const {
+    BuildAhead();
     glUseProgram(_program);
 }
 

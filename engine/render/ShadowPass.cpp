@@ -80,9 +80,8 @@ void ShadowPass::Free() {
 }
 
 bool ShadowPass::Build() {
-    if (!_depth.Build("shadow depth", kDepthVertex, kDepthFragment))
-        return false;
-    _viewProj = _depth.Uniform("uViewProj");
+    _depth.Define("shadow depth", kDepthVertex, kDepthFragment,
+                  [this](const ShaderProgram& p) { _viewProj = p.Uniform("uViewProj"); });
     glGenBuffers(1, &_instanceBuffer);
     return true;
 }

@@ -45,7 +45,10 @@ public:
     ShadowPass(const ShadowPass&) = delete;
     ShadowPass& operator=(const ShadowPass&) = delete;
 
+    // Its program is built at its first draw, or by BuildAhead.
     bool Build();
+    // Builds the program now; false when it was built.
+    bool BuildAhead() { return _depth.BuildAhead(); }
     // Draws the shadow casters into a map of size texels per side and returns
     // the draw calls made. Without a camera, a light that casts shadows or
     // with size 0, the map is off.

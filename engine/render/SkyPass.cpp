@@ -45,10 +45,10 @@ SkyPass::~SkyPass() {
 }
 
 bool SkyPass::Build() {
-    if (!_program.Build("sky", kSkyVertex, kSkyFragment))
-        return false;
-    _u = {_program.Uniform("uInverseViewProj"), _program.Uniform("uEye"), _program.Uniform("uZenith"),
-          _program.Uniform("uHorizon"), _program.Uniform("uGround")};
+    _program.Define("sky", kSkyVertex, kSkyFragment, [this](const ShaderProgram& p) {
+        _u = {p.Uniform("uInverseViewProj"), p.Uniform("uEye"), p.Uniform("uZenith"), p.Uniform("uHorizon"),
+              p.Uniform("uGround")};
+    });
     // The triangle's corners come from the vertex index; a vertex array must still be bound.
     glGenVertexArrays(1, &_vao);
     return true;

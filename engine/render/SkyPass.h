@@ -19,7 +19,10 @@ public:
     SkyPass(const SkyPass&) = delete;
     SkyPass& operator=(const SkyPass&) = delete;
 
+    // Its program is built at its first draw, or by BuildAhead.
     bool Build();
+    // Builds the program now; false when it was built.
+    bool BuildAhead() { return _program.BuildAhead(); }
     // Into the bound framebuffer, whose depth holds the drawn scene.
     void Draw(const Sky& sky, const glm::mat4& viewProj, glm::vec3 eye);
 
