@@ -35,27 +35,34 @@ TextCache::~TextCache() {
             if (page.texture)
                 glDeleteTextures(1, &page.texture);
     }
-    for (auto& [key, font] : _fonts)
-        if (font)
-            TTF_CloseFont(font);
+    for (auto& [file, open] : _fonts)
+        TTF_CloseFont(open.font);
     if (_ttfReady)
         TTF_Quit();
 }
 
 TTF_Font* TextCache::Font(const std::string& file, int pixelSize) {
-    std::string key = file + '\n' + std::to_string(pixelSize);
-    if (auto it = _fonts.find(key); it != _fonts.end())
-        return it->second;
-    if (_badFonts.count(file))
-        return nullptr;
-    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-    if (!font) {
-        Log::Error("Text: cannot open font '{}': {}", file, TTF_GetError());
-        _badFonts.insert(file);
-        return nullptr;
+    auto it = _fonts.find(file);
+    if (it == _fonts.end()) {
+        if (_badFonts.count(file))
+            return nullptr;
+        TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
+        if (!font) {
+            Log::Error("Text: cannot open font '{}': {}", file, TTF_GetError());
+            _badFonts.insert(file);
+            return nullptr;
+        }
+        return _fonts.emplace(file, SizedFont{font, pixelSize}).first->second.font;
     }
-    _fonts.emplace(key, font);
-    return font;
+    SizedFont& open = it->second;
+    if (open.pixelSize != pixelSize) {
+        if (TTF_SetFontSize(open.font, pixelSize) != 0) {
+            Log::Error("Text: cannot size font '{}' at {} pixels: {}", file, pixelSize, TTF_GetError());
+            return nullptr;
+        }
+        open.pixelSize = pixelSize;
+    }
+    return open.font;
 }
 
 std::string TextCache::DefaultFont() const {
@@ -106,12 +113,18 @@ const TextCache::Rendered* TextCache::Get(const std::string& fontFile, int pixel
         SDL_FreeSurface(rgba);
         return &_strings.emplace(std::move(key), r).first->second;
     }
-    const auto* ink =
-        static_cast<const uint8_t*>(rgba->pixels) + ptrdiff_t(r.inkY) * rgba->pitch + r.inkX * 4;
+    // Only the ink's coverage is kept: the glyphs are white.
+    std::vector<uint8_t> ink(size_t(r.inkWidth) * size_t(r.inkHeight));
+    for (int y = 0; y < r.inkHeight; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + ptrdiff_t(r.inkY + y) * rgba->pitch;
+        for (int x = 0; x < r.inkWidth; ++x)
+            ink[size_t(y) * size_t(r.inkWidth) + size_t(x)] = row[(r.inkX + x) * 4 + 3];
+    }
+    SDL_FreeSurface(rgba);
     int x = 0, y = 0;
     bool placed = Place(r.inkWidth, r.inkHeight, r.page, x, y);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (placed) {
         Page& page = _pages[size_t(r.page)];
         ++page.live;
@@ -119,12 +132,11 @@ const TextCache::Rendered* TextCache::Get(const std::string& fontFile, int pixel
         r.uv = {float(x) / kPageWidth, float(y) / kPageHeight, float(x + r.inkWidth) / kPageWidth,
                 float(y + r.inkHeight) / kPageHeight};
         glBindTexture(GL_TEXTURE_2D, r.texture);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, r.inkWidth, r.inkHeight, GL_RGBA, GL_UNSIGNED_BYTE, ink);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, r.inkWidth, r.inkHeight, GL_RED, GL_UNSIGNED_BYTE,
+                        ink.data());
     } else {
-        r.texture = MakeRgbaTexture(r.inkWidth, r.inkHeight, ink);
+        r.texture = MakeCoverageTexture(r.inkWidth, r.inkHeight, ink.data(), false);
     }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    SDL_FreeSurface(rgba);
     return &_strings.emplace(std::move(key), r).first->second;
 }
 
@@ -185,22 +197,21 @@ SDL_Surface* TextCache::Draw(const std::string& fontFile, int pixelSize, int wra
 
 bool TextCache::MakePage(Page& page) {
     // Transparent, with the white block in the top-left corner. Strings are
-    // drawn pixel for pixel, so the nearest texel is the exact one.
-    std::vector<uint8_t> clear(size_t(kPageWidth) * kPageHeight * 4, 0);
-    for (int row = 0; row < kWhite; ++row)
-        std::fill_n(clear.begin() + ptrdiff_t(row) * kPageWidth * 4, kWhite * 4, uint8_t(255));
-    glGenTextures(1, &page.texture);
+    // drawn pixel for pixel, so the nearest texel is the exact one. Cleared a
+    // band of rows at a time, so no page-sized buffer comes and goes.
+    page.texture = MakeCoverageTexture(kPageWidth, kPageHeight, nullptr, true);
     if (!page.texture)
         return false;
-    glBindTexture(GL_TEXTURE_2D, page.texture);
+    constexpr int kBand = 64;
+    static_assert(kPageHeight % kBand == 0 && kWhite <= kBand);
+    std::vector<uint8_t> band(size_t(kPageWidth) * kBand, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageWidth, kPageHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 clear.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    for (int y = kBand; y < kPageHeight; y += kBand)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, kPageWidth, kBand, GL_RED, GL_UNSIGNED_BYTE, band.data());
+    for (int row = 0; row < kWhite; ++row)
+        std::fill_n(band.begin() + ptrdiff_t(row) * kPageWidth, kWhite, uint8_t(255));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPageWidth, kBand, GL_RED, GL_UNSIGNED_BYTE, band.data());
     Empty(page);
     return true;
 }

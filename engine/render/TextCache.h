@@ -13,14 +13,16 @@ struct SDL_Surface;
 namespace engine {
 
 // Text drawn into GL textures with SDL_ttf: white glyphs over transparent
-// pixels, tinted when drawn. A string is rasterised once and kept while it
-// is drawn; strings not drawn for a while are freed. Fonts open once per
-// size; a font that cannot be opened is logged once and the default one is
-// used instead: the game's own CJK-capable font in the content folder. When
-// not even that one opens, texts are drawn with the built-in fallback glyphs.
-// Strings share atlas pages, so that the UI draws many with one call; each
-// page also holds a white block where plain colours are sampled. A string
-// too big for a page has a texture of its own.
+// pixels, tinted when drawn; the textures keep only the glyphs' coverage. A
+// string is rasterised once and kept while it is drawn; strings not drawn for
+// a while are freed. A font file opens once and is set to each size as a
+// string needs it (one face's tables, not one per size). A font that cannot
+// be opened is logged once and the default one is used instead: the game's
+// own CJK-capable font in the content folder. When not even that one opens,
+// texts are drawn with the built-in fallback glyphs. Strings share atlas
+// pages, so that the UI draws many with one call; each page also holds a
+// white block where plain colours are sampled. A string too big for a page
+// has a texture of its own.
 class TextCache {
 public:
     // The default font's path in the content folder.
@@ -84,6 +86,11 @@ private:
     bool Place(int width, int height, int& page, int& x, int& y);
     bool MakePage(Page& page);
     static void Empty(Page& page);
+    struct SizedFont {
+        TTF_Font* font = nullptr;
+        int pixelSize = 0; // the size it is set to now
+    };
+    // The font file, open and set to that size; null (logged) when it cannot be.
     TTF_Font* Font(const std::string& file, int pixelSize);
     TTF_Font* FontOrDefault(const std::string& file, int pixelSize);
     // Where r's surface has ink.
@@ -94,7 +101,7 @@ private:
 
     bool _ttfReady = false;
     std::string _defaultFont;
-    std::unordered_map<std::string, TTF_Font*> _fonts;
+    std::unordered_map<std::string, SizedFont> _fonts; // by file
     std::unordered_set<std::string> _badFonts;
     std::unordered_map<std::string, Rendered> _strings;
     std::vector<Page> _pages;

@@ -123,6 +123,19 @@ TEST_F(UiRenderTest, TextKeepsItsColourAlignmentAndOneTexturePerString) {
     EXPECT_LE(renderer->Texts().Count(), TextCache::kKeepFrames + 2);
 }
 
+TEST_F(UiRenderTest, OneOpenFontDrawsEachStringAtItsOwnSize) {
+    TextCache& texts = renderer->Texts();
+    auto height = [&](int pixels, const std::string& s) {
+        const TextCache::Rendered* r = texts.Get({}, pixels, 0, TextCache::Align::Left, s);
+        return r ? r->height : -1;
+    };
+    const int small = height(20, "Hg one"), big = height(40, "Hg two"), again = height(20, "Hg three");
+    EXPECT_GT(small, 0);
+    EXPECT_EQ(again, small) << "back at the first size after another one";
+    EXPECT_GE(big, small * 3 / 2);
+    EXPECT_EQ(height(40, "Hg four"), big);
+}
+
 TEST_F(UiRenderTest, MissingFontsAreLoggedAndTextStillShows) {
     Resources::SetContentRoot(TempDir());
     GameObject* canvas = MakeCanvas();
