@@ -137,7 +137,7 @@ void BM_LoadScene(benchmark::State& state, int roots, bool cold = false) {
     }
     // The parse a cold load replaces is held here and let go outside the
     // timed part: a file's first load has no earlier parse to free.
-    std::shared_ptr<const Json> replaced;
+    std::shared_ptr<const JsonTree> replaced;
     for (auto _ : state) {
         world.LoadScene("Big");
         world.Step(1.0 / 60); // the load happens at the end of this frame

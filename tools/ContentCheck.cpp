@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -22,7 +21,8 @@ namespace {
 // A shipped controller moves its character in every state: each plays a clip or a blend.
 bool CheckMotion(const std::string& path, std::string& error) {
     auto json = engine::Resources::ReadJson(path);
-    if (!json->is_object() || json->value("type", "") != "AnimatorController")
+    const engine::JsonValue* type = (*json)->Find("type");
+    if (!type || !type->IsString() || type->String() != "AnimatorController")
         return true;
     auto controller = std::static_pointer_cast<engine::AnimatorController>(
         engine::Resources::LoadData(path, typeid(engine::AnimatorController)));
@@ -44,18 +44,17 @@ namespace {
 
 // Picture and font paths are plain strings to the loader; each must be a
 // content path that names a file inside the content folder.
-void CheckFilePaths(const nlohmann::json& j, const std::string& file, std::vector<std::string>& errors) {
-    if (j.is_array()) {
-        for (const auto& e : j)
+void CheckFilePaths(const engine::JsonValue& j, const std::string& file, std::vector<std::string>& errors) {
+    if (j.IsArray()) {
+        for (const engine::JsonValue& e : j)
             CheckFilePaths(e, file, errors);
         return;
     }
-    if (!j.is_object())
-        return;
-    for (auto& [key, value] : j.items()) {
-        if ((key == "texture" || key == "sprite" || key == "font") && value.is_string() &&
-            !value.get<std::string>().empty()) {
-            std::string path = value.get<std::string>(), error;
+    for (const engine::JsonValue& value : j) {
+        std::string key(value.Key());
+        if ((key == "texture" || key == "sprite" || key == "font") && value.IsString() &&
+            !value.String().empty()) {
+            std::string path(value.String()), error;
             fs::path found = engine::ContentPath::Resolve(path, error);
             std::error_code ec;
             if (!found.empty() && !fs::is_regular_file(found, ec) && !found.has_extension())
@@ -102,7 +101,7 @@ int main(int argc, char** argv) {
             continue;
         }
         std::vector<std::string> pathErrors;
-        CheckFilePaths(*engine::Resources::ReadJson(path), path, pathErrors);
+        CheckFilePaths(**engine::Resources::ReadJson(path), path, pathErrors);
         for (const std::string& e : pathErrors)
             std::fprintf(stderr, "%s\n", e.c_str());
         errors += pathErrors.empty() ? 0 : 1;

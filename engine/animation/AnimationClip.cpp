@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -41,64 +40,64 @@ struct RawKey {
 };
 
 // `track` names the track in messages ("track 'Hips/Spine'").
-float ReadNumber(const Json& j, LoadContext& ctx, const std::string& track) {
-    if (j.is_null())
+float ReadNumber(const JsonValue& j, LoadContext& ctx, const std::string& track) {
+    if (j.IsNull())
         ctx.Fail(track + ": value is NaN (null)");
-    if (!j.is_number())
+    if (!j.IsNumber())
         ctx.Fail(track + ": expected a number");
-    double v = j.get<double>();
+    double v = j.Number();
     if (!std::isfinite(v) || !std::isfinite(float(v)))
         ctx.Fail(track + ": value is NaN or infinite");
     return float(v);
 }
 
-std::vector<float> ReadValues(const Json& j, size_t width, LoadContext& ctx, const std::string& track) {
+// `width` numbers, from index `from` of an array on (a bare number for one).
+std::vector<float> ReadValues(const JsonValue& j, size_t width, LoadContext& ctx, const std::string& track,
+                              size_t from = 0) {
     std::vector<float> out;
-    if (width == 1 && !j.is_array()) {
+    if (width == 1 && !j.IsArray()) {
         out.push_back(ReadNumber(j, ctx, track));
         return out;
     }
-    if (!j.is_array() || j.size() != width)
+    if (!j.IsArray() || j.Size() != from + width)
         ctx.Fail(fmt::format("{}: expected {} numbers", track, width));
     for (size_t i = 0; i < width; ++i) {
         LoadContext::Scope s(ctx, i);
-        out.push_back(ReadNumber(j[i], ctx, track));
+        out.push_back(ReadNumber(j[from + i], ctx, track));
     }
     return out;
 }
 
-RawKey ReadKey(const Json& j, size_t width, LoadContext& ctx, const std::string& track) {
+RawKey ReadKey(const JsonValue& j, size_t width, LoadContext& ctx, const std::string& track) {
     RawKey key;
-    if (j.is_array()) {
-        if (j.size() != width + 1)
+    if (j.IsArray()) {
+        if (j.Size() != width + 1)
             ctx.Fail(fmt::format("{}: a key is [time, {} value{}]", track, width, width == 1 ? "" : "s"));
         key.time = ReadNumber(j[0], ctx, track);
-        Json rest = Json::array();
-        for (size_t i = 1; i < j.size(); ++i)
-            rest.push_back(j[i]);
-        key.value = ReadValues(rest, width, ctx, track);
+        key.value = ReadValues(j, width, ctx, track, 1);
         return key;
     }
-    if (!j.is_object() || !j.contains("time") || !j.contains("value"))
+    const JsonValue *time = j.Find("time"), *value = j.Find("value");
+    if (!time || !value)
         ctx.Fail(track + ": a key is [time, values...] or {\"time\", \"value\", \"in\", \"out\"}");
-    for (auto& [name, _] : j.items())
-        if (name != "time" && name != "value" && name != "in" && name != "out")
-            ctx.Fail(track + ": unknown key field '" + name + "'");
+    for (const JsonValue& field : j)
+        if (field.Key() != "time" && field.Key() != "value" && field.Key() != "in" && field.Key() != "out")
+            ctx.Fail(track + ": unknown key field '" + std::string(field.Key()) + "'");
     {
         LoadContext::Scope s(ctx, "time");
-        key.time = ReadNumber(j["time"], ctx, track);
+        key.time = ReadNumber(*time, ctx, track);
     }
     {
         LoadContext::Scope s(ctx, "value");
-        key.value = ReadValues(j["value"], width, ctx, track);
+        key.value = ReadValues(*value, width, ctx, track);
     }
-    if (j.contains("in")) {
+    if (const JsonValue* in = j.Find("in")) {
         LoadContext::Scope s(ctx, "in");
-        key.in = ReadValues(j["in"], width, ctx, track);
+        key.in = ReadValues(*in, width, ctx, track);
     }
-    if (j.contains("out")) {
+    if (const JsonValue* out = j.Find("out")) {
         LoadContext::Scope s(ctx, "out");
-        key.out = ReadValues(j["out"], width, ctx, track);
+        key.out = ReadValues(*out, width, ctx, track);
     }
     return key;
 }
@@ -208,10 +207,10 @@ struct PendingTrack {
     std::string place;
 };
 
-ClipInterpolation ReadInterpolation(const Json& j, LoadContext& ctx) {
-    if (!j.is_string())
+ClipInterpolation ReadInterpolation(const JsonValue& j, LoadContext& ctx) {
+    if (!j.IsString())
         ctx.Fail("expected \"step\", \"linear\" or \"cubic\"");
-    std::string s = j.get<std::string>();
+    std::string s(j.String());
     if (s == "step")
         return ClipInterpolation::Step;
     if (s == "linear")
@@ -221,31 +220,36 @@ ClipInterpolation ReadInterpolation(const Json& j, LoadContext& ctx) {
     ctx.Fail("unknown interpolation '" + s + "' (step, linear or cubic)");
 }
 
-PendingTrack ReadTrack(const Json& j, LoadContext& ctx) {
+PendingTrack ReadTrack(const JsonValue& j, LoadContext& ctx) {
     PendingTrack t;
-    if (!j.is_object())
+    if (!j.IsObject())
         ctx.Fail("a track is {\"path\", \"property\", \"keys\"}");
-    for (auto& [name, _] : j.items())
-        if (name != "path" && name != "property" && name != "interpolation" && name != "keys")
-            ctx.Fail("unknown track field '" + name + "'");
-    if (!j.contains("path") || !j["path"].is_string())
+    for (const JsonValue& field : j)
+        if (field.Key() != "path" && field.Key() != "property" && field.Key() != "interpolation" &&
+            field.Key() != "keys")
+            ctx.Fail("unknown track field '" + std::string(field.Key()) + "'");
+    const JsonValue* path = j.Find("path");
+    if (!path || !path->IsString())
         ctx.Fail("a track needs a \"path\" (\"\" for the animated object itself)");
-    t.path = j["path"].get<std::string>();
+    t.path = path->String();
     const std::string track = "track '" + t.path + "'";
-    if (!j.contains("property") || !j["property"].is_string())
+    const JsonValue* property = j.Find("property");
+    if (!property || !property->IsString())
         ctx.Fail(track + " needs a \"property\"");
-    t.layout = FindProperty(j["property"].get<std::string>());
+    std::string propertyName(property->String());
+    t.layout = FindProperty(propertyName);
     if (!t.layout)
-        ctx.Fail(track + ": unknown property '" + j["property"].get<std::string>() + "'");
-    if (j.contains("interpolation")) {
+        ctx.Fail(track + ": unknown property '" + propertyName + "'");
+    if (const JsonValue* interpolation = j.Find("interpolation")) {
         LoadContext::Scope s(ctx, "interpolation");
-        t.interpolation = ReadInterpolation(j["interpolation"], ctx);
+        t.interpolation = ReadInterpolation(*interpolation, ctx);
     }
-    if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty())
+    const JsonValue* keysField = j.Find("keys");
+    if (!keysField || !keysField->IsArray() || keysField->Empty())
         ctx.Fail(track + ": a track needs at least one key");
-    const Json& keys = j["keys"];
+    const JsonValue& keys = *keysField;
     LoadContext::Scope inKeys(ctx, "keys");
-    for (size_t k = 0; k < keys.size(); ++k) {
+    for (size_t k = 0; k < keys.Size(); ++k) {
         LoadContext::Scope s(ctx, k);
         RawKey key = ReadKey(keys[k], t.layout->fileWidth, ctx, track);
         if (key.time < 0.0f)
@@ -295,7 +299,7 @@ void CheckAndCompile(AnimationClip& clip, std::vector<PendingTrack>& pending, co
 void AnimationClip::Reflect(TypeBuilder<AnimationClip>& t) {
     // Tracks are read first and compiled once every field is in, whatever the order.
     auto field = [&t](const char* key, auto read) {
-        t.Info().fields.push_back(MakeField(key, [read](void* self, const Json& j, LoadContext& ctx) {
+        t.Info().fields.push_back(MakeField(key, [read](void* self, const JsonValue& j, LoadContext& ctx) {
             auto& clip = *static_cast<AnimationClip*>(self);
             if (!clip._raw) {
                 auto raw = std::make_shared<std::vector<PendingTrack>>();
@@ -308,18 +312,20 @@ void AnimationClip::Reflect(TypeBuilder<AnimationClip>& t) {
             read(clip, j, ctx);
         }));
     };
-    field("length", [](AnimationClip& c, const Json& j, LoadContext& ctx) {
+    field("length", [](AnimationClip& c, const JsonValue& j, LoadContext& ctx) {
         codec::Read(c.length, j, ctx);
         if (!(c.length > 0.0f))
             ctx.Fail("a clip's length must be above 0");
     });
-    field("loop", [](AnimationClip& c, const Json& j, LoadContext& ctx) { codec::Read(c.loop, j, ctx); });
-    field("events", [](AnimationClip& c, const Json& j, LoadContext& ctx) { codec::Read(c.events, j, ctx); });
-    field("tracks", [](AnimationClip& c, const Json& j, LoadContext& ctx) {
-        if (!j.is_array())
+    field("loop",
+          [](AnimationClip& c, const JsonValue& j, LoadContext& ctx) { codec::Read(c.loop, j, ctx); });
+    field("events",
+          [](AnimationClip& c, const JsonValue& j, LoadContext& ctx) { codec::Read(c.events, j, ctx); });
+    field("tracks", [](AnimationClip& c, const JsonValue& j, LoadContext& ctx) {
+        if (!j.IsArray())
             ctx.Fail("expected a list of tracks");
         auto& tracks = *std::static_pointer_cast<std::vector<PendingTrack>>(c._raw);
-        for (size_t i = 0; i < j.size(); ++i) {
+        for (size_t i = 0; i < j.Size(); ++i) {
             LoadContext::Scope s(ctx, i);
             tracks.push_back(ReadTrack(j[i], ctx));
         }

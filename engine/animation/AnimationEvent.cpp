@@ -3,7 +3,6 @@
 #include "engine/serialize/Reflect.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -11,7 +10,7 @@ namespace {
 // One value per event; a second one is an error.
 template <class V>
 void ValueField(TypeBuilder<AnimationEvent>& t, const char* key) {
-    t.Info().fields.push_back(MakeField(key, [](void* self, const Json& j, LoadContext& ctx) {
+    t.Info().fields.push_back(MakeField(key, [](void* self, const JsonValue& j, LoadContext& ctx) {
         auto& e = *static_cast<AnimationEvent*>(self);
         if (KindOf(e.value) != ValueKind::None)
             ctx.Fail("an event carries at most one value");

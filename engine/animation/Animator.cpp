@@ -75,7 +75,7 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
         std::find_if(fields.begin(), fields.end(), [](const auto& f) { return f->name == "controller"; });
     const FieldCodec& plain = *(*it)->codec;
     *it = MakeField((*it)->name,
-                    [read = plain.read](void* self, const Json& j, LoadContext& ctx) {
+                    [read = plain.read](void* self, const JsonValue& j, LoadContext& ctx) {
                         read(self, j, ctx);
                         auto* animator = static_cast<Animator*>(self);
                         ctx.Defer([animator, &ctx] {

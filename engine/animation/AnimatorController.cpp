@@ -4,7 +4,6 @@
 #include "engine/serialize/Reflect.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 #include <set>
 
 namespace engine {
@@ -13,9 +12,10 @@ namespace {
 // A field whose reading is more than a member assignment.
 template <class T, class F>
 void CustomField(TypeBuilder<T>& t, std::string name, F read) {
-    t.Info().fields.push_back(MakeField(std::move(name), [read](void* self, const Json& j, LoadContext& ctx) {
-        read(*static_cast<T*>(self), j, ctx);
-    }));
+    t.Info().fields.push_back(
+        MakeField(std::move(name), [read](void* self, const JsonValue& j, LoadContext& ctx) {
+            read(*static_cast<T*>(self), j, ctx);
+        }));
 }
 
 // Names are checked once every field is read, whatever their order.
@@ -61,9 +61,9 @@ bool ModeFits(AnimatorConditionMode m, AnimatorParameterType t) {
 
 void AnimatorController::Parameter::Reflect(TypeBuilder<Parameter>& t) {
     t.Field("name", &Parameter::name).Field("type", &Parameter::type);
-    CustomField(t, "default", [](Parameter& p, const Json& j, LoadContext& ctx) {
-        if (j.is_boolean())
-            p.defaultValue = j.get<bool>() ? 1.0f : 0.0f;
+    CustomField(t, "default", [](Parameter& p, const JsonValue& j, LoadContext& ctx) {
+        if (j.IsBool())
+            p.defaultValue = j.Bool() ? 1.0f : 0.0f;
         else
             codec::Read(p.defaultValue, j, ctx);
     });
@@ -113,16 +113,17 @@ void AnimatorController::State::Reflect(TypeBuilder<State>& t) {
         .Field("clip", &State::clip)
         .Field("blend", &State::blend)
         .Field("events", &State::events);
-    CustomField(t, "behaviours", [](State& s, const Json& j, LoadContext& ctx) {
-        if (!j.is_array())
+    CustomField(t, "behaviours", [](State& s, const JsonValue& j, LoadContext& ctx) {
+        if (!j.IsArray())
             ctx.Fail("expected a list of state behaviours");
         s.behaviours.clear();
-        for (size_t i = 0; i < j.size(); ++i) {
+        for (size_t i = 0; i < j.Size(); ++i) {
             LoadContext::Scope scope(ctx, i);
-            const Json& b = j[i];
-            if (!b.is_object() || !b.contains("type") || !b["type"].is_string())
+            const JsonValue& b = j[i];
+            const JsonValue* typeName = b.Find("type");
+            if (!typeName || !typeName->IsString())
                 ctx.Fail("a state behaviour needs a \"type\"");
-            std::string name = b["type"].get<std::string>();
+            std::string name(typeName->String());
             const StateBehaviourType* type = StateBehaviourTypes::Find(name);
             if (!type)
                 ctx.Fail("unknown state behaviour type '" + name + "'");
@@ -139,7 +140,7 @@ void AnimatorController::Transition::Reflect(TypeBuilder<Transition>& t) {
         .Field("conditions", &Transition::conditions)
         .Field("duration", &Transition::duration)
         .Field("canTransitionToSelf", &Transition::canTransitionToSelf);
-    CustomField(t, "exitTime", [](Transition& tr, const Json& j, LoadContext& ctx) {
+    CustomField(t, "exitTime", [](Transition& tr, const JsonValue& j, LoadContext& ctx) {
         codec::Read(tr.exitTime, j, ctx);
         tr.hasExitTime = true;
     });
@@ -147,7 +148,7 @@ void AnimatorController::Transition::Reflect(TypeBuilder<Transition>& t) {
 
 void AnimatorController::Reflect(TypeBuilder<AnimatorController>& t) {
     auto checked = [&t](const char* key, auto member) {
-        CustomField(t, key, [member](AnimatorController& c, const Json& j, LoadContext& ctx) {
+        CustomField(t, key, [member](AnimatorController& c, const JsonValue& j, LoadContext& ctx) {
             codec::Read(c.*member, j, ctx);
             QueueCheck(c, ctx, c._checkQueued);
         });

@@ -49,7 +49,7 @@ void SequenceTrack::Reflect(TypeBuilder<SequenceTrack>& t) {
 void Sequence::Reflect(TypeBuilder<Sequence>& t) {
     // Both fields are read, then the whole is checked once, whatever the order.
     auto checked = [&t](const char* key, auto member) {
-        t.Info().fields.push_back(MakeField(key, [member](void* self, const Json& j, LoadContext& ctx) {
+        t.Info().fields.push_back(MakeField(key, [member](void* self, const JsonValue& j, LoadContext& ctx) {
             Sequence& s = *static_cast<Sequence*>(self);
             codec::Read(s.*member, j, ctx);
             if (s._checkQueued)

@@ -243,32 +243,32 @@ std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float frequencyHz, 
 namespace codec {
 
 template <>
-void Read<AudioClip>(AudioClipRef& out, const Json& j, LoadContext& ctx) {
-    if (j.is_null()) {
+void Read<AudioClip>(AudioClipRef& out, const JsonValue& j, LoadContext& ctx) {
+    if (j.IsNull()) {
         out = {};
         return;
     }
-    if (j.is_string()) {
-        std::string error;
-        auto clip = AudioClip::Load(j.get<std::string>(), error);
+    if (j.IsString()) {
+        std::string path(j.String()), error;
+        auto clip = AudioClip::Load(path, error);
         if (!clip)
             ctx.Fail("cannot load sound: " + error);
-        out.path = j.get<std::string>();
+        out.path = std::move(path);
         out.asset = std::move(clip);
         return;
     }
-    if (j.is_object() && j.contains("tone")) {
-        const Json& hz = j["tone"];
-        const Json seconds = j.value("seconds", Json());
-        if (!hz.is_number() || hz.get<double>() <= 0 || hz.get<double>() > 20000)
+    if (const JsonValue* hz = j.Find("tone")) {
+        const JsonValue* seconds = j.Find("seconds");
+        if (!hz->IsNumber() || hz->Number() <= 0 || hz->Number() > 20000)
             ctx.Fail("tone: expected a frequency in Hz between 0 and 20000");
-        if (!seconds.is_number() || seconds.get<double>() <= 0 || seconds.get<double>() > 60)
+        if (!seconds || !seconds->IsNumber() || seconds->Number() <= 0 || seconds->Number() > 60)
             ctx.Fail("seconds: expected a length between 0 and 60 seconds");
-        for (auto& [key, value] : j.items())
-            if (key != "tone" && key != "seconds")
-                ctx.Fail("unknown field '" + key + "' of a tone");
+        for (const JsonValue& field : j)
+            if (field.Key() != "tone" && field.Key() != "seconds")
+                ctx.Fail("unknown field '" + std::string(field.Key()) + "' of a tone");
         out.path = "";
-        out.asset = AudioClip::Tone("tone " + hz.dump(), hz.get<float>(), seconds.get<float>());
+        out.asset =
+            AudioClip::Tone("tone " + hz->ToJson().dump(), float(hz->Number()), float(seconds->Number()));
         return;
     }
     ctx.Fail("expected a sound path or {\"tone\": hz, \"seconds\": s}");

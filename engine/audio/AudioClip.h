@@ -67,7 +67,7 @@ using AudioClipRef = AssetRef<AudioClip>;
 
 namespace codec {
 template <>
-void Read<AudioClip>(AudioClipRef& out, const Json& j, LoadContext& ctx);
+void Read<AudioClip>(AudioClipRef& out, const JsonValue& j, LoadContext& ctx);
 } // namespace codec
 
 } // namespace engine

@@ -5,12 +5,12 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <unordered_map>
 
 namespace engine {
 
+class JsonValue;
 class LoadContext;
 
 // Old object handle to its copy, for the references of an instantiated tree.
@@ -22,7 +22,7 @@ inline uint64_t RemapKey(Handle h) {
 // How one field of a registered type is read from content and remapped when
 // copied. `self` points at an object of the type that registered the field.
 struct FieldCodec {
-    using Reader = std::function<void(void* self, const nlohmann::json& value, LoadContext& ctx)>;
+    using Reader = std::function<void(void* self, const JsonValue& value, LoadContext& ctx)>;
     using Remapper = std::function<void(void* self, const RefRemap& remap)>;
     Reader read;
     Remapper remap; // empty when it holds no references

@@ -2,10 +2,13 @@
 
 #include "engine/serialize/LoadContext.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <set>
 #include <simdjson.h>
 #include <system_error>
@@ -59,83 +62,240 @@ struct WrittenTwiceAt {
     }
 };
 
-// Copies a parsed document into the JSON values the readers take, as the
-// JSON library's own parser would have made them (non-negative integers are
-// unsigned), noting where a key is written twice.
-class Copier {
-public:
-    explicit Copier(JsonDocument::DuplicateKeys duplicates)
-        : _refuse(duplicates == JsonDocument::DuplicateKeys::Refuse) {}
+} // namespace
 
-    void Copy(simdjson::dom::element e, Json& out) {
+// Builds a JsonTree from either parser's document: each array's or object's
+// items go in side by side, its members sorted by key, noting where a key is
+// written twice.
+class JsonTreeBuilder {
+public:
+    JsonTreeBuilder(JsonTree& tree, size_t textBytes, JsonDocument::DuplicateKeys duplicates)
+        : _values(tree._values), _refuse(duplicates == JsonDocument::DuplicateKeys::Refuse) {
+        tree._text = std::make_unique<char[]>(textBytes + 1);
+        _text = tree._text.get();
+        _values.clear();
+        _values.resize(1);
+    }
+
+    // Points each array and object at its items, once every value has its place.
+    void Finish() {
+        for (JsonValue& v : _values)
+            if (v.IsArray() || v.IsObject())
+                v._items = _values.data() + v._first;
+    }
+
+    void Fill(size_t at, simdjson::dom::element e) {
         using Type = simdjson::dom::element_type;
         switch (e.type()) {
         case Type::ARRAY: {
             simdjson::dom::array items = e.get_array().value_unsafe();
-            out = Json::array();
-            auto& array = out.get_ref<Json::array_t&>();
-            array.reserve(items.size());
+            size_t first = Items(at, JsonValue::Type::Array, Count(items));
+            size_t i = 0;
             for (simdjson::dom::element item : items) {
-                array.emplace_back();
                 try {
-                    Copy(item, array.back());
+                    Fill(first + i, item);
                 } catch (WrittenTwiceAt& twice) {
-                    std::string index = std::to_string(array.size() - 1);
+                    std::string index = std::to_string(i);
                     twice.Enter((index.insert(0, 1, '[') += ']'));
                     throw;
                 }
+                ++i;
             }
             break;
         }
         case Type::OBJECT: {
-            out = Json::object();
-            auto& object = out.get_ref<Json::object_t&>();
             simdjson::dom::object fields = e.get_object().value_unsafe();
+            size_t first = Items(at, JsonValue::Type::Object, Count(fields));
+            size_t i = first;
+            for (simdjson::dom::key_value_pair field : fields)
+                Name(_values[i++], field.key);
+            // A key written twice is reported where it stands, after what
+            // comes before it (and may hold a key written twice of its own).
+            size_t twice = _refuse ? FirstRepeated(first, _values[at]._size) : SIZE_MAX;
+            i = 0;
             for (simdjson::dom::key_value_pair field : fields) {
-                // Keys mostly come in order (the formatter sorts them), so
-                // each goes in at the end without a search.
-                size_t before = object.size();
-                auto at = object.try_emplace(object.end(), std::string(field.key));
-                if (object.size() == before) {
-                    if (_refuse)
-                        throw WrittenTwiceAt{std::string(field.key), {}};
-                    at->second = nullptr;
-                }
+                if (i == twice)
+                    throw WrittenTwiceAt{std::string(field.key), {}};
                 try {
-                    Copy(field.value, at->second);
-                } catch (WrittenTwiceAt& twice) {
-                    twice.Enter(field.key);
+                    Fill(first + i, field.value);
+                } catch (WrittenTwiceAt& inner) {
+                    inner.Enter(field.key);
                     throw;
                 }
+                ++i;
             }
+            SortMembers(at);
             break;
         }
-        case Type::INT64: {
-            int64_t v = e.get_int64().value_unsafe();
-            out = v < 0 ? Json(v) : Json(uint64_t(v));
+        case Type::INT64:
+            Set(at, JsonValue::Type::Integer)._integer = e.get_int64().value_unsafe();
             break;
-        }
         case Type::UINT64:
-            out = e.get_uint64().value_unsafe();
+            // Only above the largest int64: below it the parser gives INT64.
+            Set(at, JsonValue::Type::Unsigned)._unsigned = e.get_uint64().value_unsafe();
             break;
         case Type::DOUBLE:
-            out = e.get_double().value_unsafe();
+            Set(at, JsonValue::Type::Double)._double = e.get_double().value_unsafe();
             break;
         case Type::STRING:
-            out = std::string(e.get_string().value_unsafe());
+            SetString(at, e.get_string().value_unsafe());
             break;
         case Type::BOOL:
-            out = e.get_bool().value_unsafe();
+            Set(at, JsonValue::Type::Bool)._bool = e.get_bool().value_unsafe();
             break;
         case Type::NULL_VALUE:
-            out = nullptr;
+            Set(at, JsonValue::Type::Null);
             break;
         }
     }
 
+    // The JSON library's objects hold each key once, in order already.
+    void Fill(size_t at, const Json& j) {
+        switch (j.type()) {
+        case Json::value_t::array: {
+            size_t first = Items(at, JsonValue::Type::Array, j.size());
+            for (const Json& item : j)
+                Fill(first++, item);
+            break;
+        }
+        case Json::value_t::object: {
+            size_t first = Items(at, JsonValue::Type::Object, j.size());
+            for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+                Name(_values[first], key);
+                Fill(first++, value);
+            }
+            break;
+        }
+        case Json::value_t::number_integer:
+            Set(at, JsonValue::Type::Integer)._integer = j.get<int64_t>();
+            break;
+        case Json::value_t::number_unsigned:
+            if (uint64_t v = j.get<uint64_t>(); v > uint64_t(INT64_MAX))
+                Set(at, JsonValue::Type::Unsigned)._unsigned = v;
+            else
+                Set(at, JsonValue::Type::Integer)._integer = int64_t(v);
+            break;
+        case Json::value_t::number_float:
+            Set(at, JsonValue::Type::Double)._double = j.get<double>();
+            break;
+        case Json::value_t::string:
+            SetString(at, j.get_ref<const std::string&>());
+            break;
+        case Json::value_t::boolean:
+            Set(at, JsonValue::Type::Bool)._bool = j.get<bool>();
+            break;
+        default:
+            Set(at, JsonValue::Type::Null);
+            break;
+        }
+    }
+
+    // The bytes of every key and string of a document.
+    static size_t TextBytes(const Json& j) {
+        size_t n = j.is_string() ? j.get_ref<const std::string&>().size() : 0;
+        if (j.is_object())
+            for (const auto& [key, value] : j.get_ref<const Json::object_t&>())
+                n += key.size() + TextBytes(value);
+        else if (j.is_array())
+            for (const Json& item : j)
+                n += TextBytes(item);
+        return n;
+    }
+
 private:
+    template <class List>
+    static size_t Count(const List& list) {
+        // The parser's count stops at 2^24 - 1; a longer list is counted.
+        size_t n = list.size();
+        if (n == 0xFFFFFF) {
+            n = 0;
+            for ([[maybe_unused]] auto item : list)
+                ++n;
+        }
+        return n;
+    }
+
+    JsonValue& Set(size_t at, JsonValue::Type type) {
+        JsonValue& v = _values[at];
+        v._type = type;
+        return v;
+    }
+    // Makes room for n items of the value at `at`; returns the first's index.
+    size_t Items(size_t at, JsonValue::Type type, size_t n) {
+        size_t first = _values.size();
+        _values.resize(first + n);
+        JsonValue& v = Set(at, type);
+        v._size = uint32_t(n);
+        v._first = first;
+        return first;
+    }
+    std::string_view Keep(std::string_view text) {
+        char* at = _text + _used;
+        std::memcpy(at, text.data(), text.size());
+        _used += text.size();
+        return {at, text.size()};
+    }
+    void Name(JsonValue& v, std::string_view key) {
+        v._key = Keep(key).data();
+        v._keySize = uint32_t(key.size());
+    }
+    void SetString(size_t at, std::string_view text) {
+        JsonValue& v = Set(at, JsonValue::Type::String);
+        v._text = Keep(text).data();
+        v._size = uint32_t(text.size());
+    }
+
+    // The first member (by its place in the file) whose key an earlier one
+    // has, or SIZE_MAX.
+    size_t FirstRepeated(size_t first, size_t n) const {
+        const JsonValue* m = _values.data() + first;
+        if (n <= 16) {
+            for (size_t i = 1; i < n; ++i)
+                for (size_t k = 0; k < i; ++k)
+                    if (m[k].Key() == m[i].Key())
+                        return i;
+            return SIZE_MAX;
+        }
+        if (InOrder(m, n))
+            return SIZE_MAX;
+        std::vector<uint32_t> order(n);
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(),
+                         [m](uint32_t a, uint32_t b) { return m[a].Key() < m[b].Key(); });
+        size_t found = SIZE_MAX;
+        for (size_t i = 1; i < n; ++i)
+            if (m[order[i - 1]].Key() == m[order[i]].Key())
+                found = std::min<size_t>(found, order[i]);
+        return found;
+    }
+    static bool InOrder(const JsonValue* m, size_t n) {
+        for (size_t i = 1; i < n; ++i)
+            if (!(m[i - 1].Key() < m[i].Key()))
+                return false;
+        return true;
+    }
+    // Sorts an object's members by key (the formatter writes them so, so
+    // mostly there is nothing to do); of a key written twice the last stays.
+    void SortMembers(size_t at) {
+        JsonValue* m = _values.data() + _values[at]._first;
+        size_t n = _values[at]._size;
+        if (InOrder(m, n))
+            return;
+        std::stable_sort(m, m + n, [](const JsonValue& a, const JsonValue& b) { return a.Key() < b.Key(); });
+        size_t kept = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (i + 1 == n || m[i + 1].Key() != m[i].Key())
+                m[kept++] = m[i];
+        _values[at]._size = uint32_t(kept);
+    }
+
+    std::vector<JsonValue>& _values;
     bool _refuse;
+    char* _text = nullptr;
+    size_t _used = 0;
 };
+
+namespace {
 
 // The JSON library's own parser: slower, but it reads what the fast one
 // refuses (an integer beyond 64 bits reads as a double) and says why it
@@ -211,23 +371,48 @@ struct PooledParser {
     }
 };
 
-} // namespace
-
-Json JsonDocument::Parse(std::string_view text, const std::string& source, DuplicateKeys duplicates) {
+// The fast parser's tree; false where it refuses the text (the JSON library's
+// parser then says why, or reads what the fast one does not).
+bool ParseFast(std::string_view text, const std::string& source, JsonDocument::DuplicateKeys duplicates,
+               JsonTree& out) {
     PooledParser pooled;
     if (!pooled.parser)
-        return ParseSlowly(text, source, duplicates);
-    simdjson::dom::parser& parser = *pooled.parser;
+        return false;
     simdjson::dom::element root;
-    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
-        return ParseSlowly(text, source, duplicates);
-    Json out;
+    if (pooled.parser->parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
+        return false;
     try {
-        Copier(duplicates).Copy(root, out);
+        JsonTreeBuilder builder(out, text.size(), duplicates);
+        builder.Fill(0, root);
+        builder.Finish();
     } catch (const WrittenTwiceAt& twice) {
         WrittenTwice(source, twice.place, twice.key);
     }
-    return out;
+    return true;
+}
+
+} // namespace
+
+Json JsonDocument::Parse(std::string_view text, const std::string& source, DuplicateKeys duplicates) {
+    JsonTree tree;
+    if (ParseFast(text, source, duplicates, tree))
+        return tree->ToJson();
+    return ParseSlowly(text, source, duplicates);
+}
+
+JsonTree JsonDocument::ParseTree(std::string_view text, const std::string& source, DuplicateKeys duplicates) {
+    JsonTree tree;
+    if (ParseFast(text, source, duplicates, tree))
+        return tree;
+    return Tree(ParseSlowly(text, source, duplicates));
+}
+
+JsonTree JsonDocument::Tree(const nlohmann::json& json) {
+    JsonTree tree;
+    JsonTreeBuilder builder(tree, JsonTreeBuilder::TextBytes(json), DuplicateKeys::KeepLast);
+    builder.Fill(0, json);
+    builder.Finish();
+    return tree;
 }
 
 std::string JsonDocument::ReadText(const std::filesystem::path& file, const std::string& source,

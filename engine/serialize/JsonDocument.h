@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/serialize/JsonTree.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -27,6 +29,11 @@ public:
 
     static nlohmann::json Parse(std::string_view text, const std::string& source,
                                 DuplicateKeys duplicates = DuplicateKeys::KeepLast);
+    // The same into the read-only form content is read in.
+    static JsonTree ParseTree(std::string_view text, const std::string& source,
+                              DuplicateKeys duplicates = DuplicateKeys::Refuse);
+    // A document of the JSON library's in that form, for readers fed by code.
+    static JsonTree Tree(const nlohmann::json& json);
     // Reads and parses a file of at most maxBytes.
     static nlohmann::json ReadFile(const std::filesystem::path& file, const std::string& source,
                                    size_t maxBytes = MaxFileBytes);

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -30,39 +29,40 @@ struct ObjectReader::Keys {
         "name",  "tag",        "layer",    "active", "position", "rotation",
         "scale", "components", "children", "prefab", "overrides"};
 
-    std::array<const Json*, Count> value{};
+    std::array<const JsonValue*, Count> value{};
 
     // Fails on a key an object cannot have.
-    Keys(const Json& j, LoadContext& ctx) {
-        for (const auto& [key, v] : j.get_ref<const Json::object_t&>()) {
+    Keys(const JsonValue& j, LoadContext& ctx) {
+        for (const JsonValue& v : j) {
             size_t k = 0;
-            while (k < Count && kNames[k] != key)
+            while (k < Count && kNames[k] != v.Key())
                 ++k;
             if (k == Count)
-                ctx.Fail("unknown object key '" + key + "'");
+                ctx.Fail("unknown object key '" + std::string(v.Key()) + "'");
             value[k] = &v;
         }
     }
-    const Json* operator[](Key k) const { return value[k]; }
+    const JsonValue* operator[](Key k) const { return value[k]; }
 };
 
-void ObjectReader::ReadObjects(const Json& objects, LoadContext& ctx) {
-    if (!objects.is_array())
+void ObjectReader::ReadObjects(const JsonValue& objects, LoadContext& ctx) {
+    if (!objects.IsArray())
         ctx.Fail("\"objects\" must be an array");
     LoadContext::Scope s(ctx, "objects");
-    for (size_t i = 0; i < objects.size(); ++i) {
+    ctx.roots.reserve(ctx.roots.size() + objects.Size());
+    for (size_t i = 0; i < objects.Size(); ++i) {
         LoadContext::Scope si(ctx, i);
         ctx.roots.push_back(ReadObject(objects[i], nullptr, ctx));
     }
 }
 
-GameObject* ObjectReader::ReadObject(const Json& j, GameObject* parent, LoadContext& ctx) {
-    if (!j.is_object())
+GameObject* ObjectReader::ReadObject(const JsonValue& j, GameObject* parent, LoadContext& ctx) {
+    if (!j.IsObject())
         ctx.Fail("an object must be a JSON object");
     Keys keys(j, ctx);
     World& world = World::Current();
     GameObject* go = nullptr;
-    if (const Json* prefabPath = keys[Keys::Prefab]) {
+    if (const JsonValue* prefabPath = keys[Keys::Prefab]) {
         LoadContext::Scope s(ctx, "prefab");
         engine::Prefab prefab;
         codec::Read(prefab, *prefabPath, ctx);
@@ -70,60 +70,61 @@ GameObject* ObjectReader::ReadObject(const Json& j, GameObject* parent, LoadCont
         go->name = prefab.Get()->name;
     } else {
         std::string name = "GameObject";
-        if (const Json* n = keys[Keys::Name]) {
+        if (const JsonValue* n = keys[Keys::Name]) {
             LoadContext::Scope s(ctx, "name");
             codec::Read(name, *n, ctx);
         }
         go = parent ? world.CreateGameObject(name, parent) : world.CreateTemplate(name);
     }
     ReadCommon(*go, keys, ctx, !keys[Keys::Prefab]);
-    if (const Json* list = keys[Keys::Components]) {
+    if (const JsonValue* list = keys[Keys::Components]) {
         LoadContext::Scope s(ctx, "components");
         ReadComponents(*go, *list, ctx, keys[Keys::Prefab] != nullptr);
     }
-    if (const Json* overrides = keys[Keys::Overrides]) {
+    if (const JsonValue* overrides = keys[Keys::Overrides]) {
         LoadContext::Scope s(ctx, "overrides");
         if (!keys[Keys::Prefab])
             ctx.Fail("\"overrides\" apply to a placed prefab");
         ReadOverrides(*go, *overrides, ctx);
     }
-    if (const Json* children = keys[Keys::Children]) {
+    if (const JsonValue* children = keys[Keys::Children]) {
         LoadContext::Scope s(ctx, "children");
         ReadChildren(*go, *children, ctx);
     }
     return go;
 }
 
-void ObjectReader::ReadOverrides(GameObject& root, const Json& overrides, LoadContext& ctx) {
-    if (!overrides.is_object())
+void ObjectReader::ReadOverrides(GameObject& root, const JsonValue& overrides, LoadContext& ctx) {
+    if (!overrides.IsObject())
         ctx.Fail("\"overrides\" must map child paths to changes");
-    for (auto& [path, changes] : overrides.items()) {
+    for (const JsonValue& changes : overrides) {
+        std::string_view path = changes.Key();
         LoadContext::Scope sp(ctx, path);
         GameObject* target = root.Find(path);
         if (!target)
-            ctx.Fail("the prefab has no child '" + path + "'");
-        if (!changes.is_object())
+            ctx.Fail("the prefab has no child '" + std::string(path) + "'");
+        if (!changes.IsObject())
             ctx.Fail("an override must be an object");
         Keys keys(changes, ctx);
         for (Keys::Key k : {Keys::Prefab, Keys::Overrides})
             if (keys[k])
                 ctx.Fail(fmt::format("'{}' cannot be overridden", Keys::kNames[k]));
         ReadCommon(*target, keys, ctx, false);
-        if (const Json* list = keys[Keys::Components]) {
+        if (const JsonValue* list = keys[Keys::Components]) {
             LoadContext::Scope sc(ctx, "components");
             ReadComponents(*target, *list, ctx, true);
         }
-        if (const Json* children = keys[Keys::Children]) {
+        if (const JsonValue* children = keys[Keys::Children]) {
             LoadContext::Scope sc(ctx, "children");
             ReadChildren(*target, *children, ctx);
         }
     }
 }
 
-void ObjectReader::ReadChildren(GameObject& parent, const Json& list, LoadContext& ctx) {
-    if (!list.is_array())
+void ObjectReader::ReadChildren(GameObject& parent, const JsonValue& list, LoadContext& ctx) {
+    if (!list.IsArray())
         ctx.Fail("\"children\" must be an array");
-    for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t i = 0; i < list.Size(); ++i) {
         LoadContext::Scope sc(ctx, i);
         ReadObject(list[i], &parent, ctx);
     }
@@ -131,7 +132,7 @@ void ObjectReader::ReadChildren(GameObject& parent, const Json& list, LoadContex
 
 void ObjectReader::ReadCommon(GameObject& go, const Keys& keys, LoadContext& ctx, bool named) {
     auto field = [&](Keys::Key key, auto& out) {
-        if (const Json* v = keys[key]) {
+        if (const JsonValue* v = keys[key]) {
             LoadContext::Scope s(ctx, Keys::kNames[key]);
             codec::Read(out, *v, ctx);
         }
@@ -174,20 +175,20 @@ void ObjectReader::ReadCommon(GameObject& go, const Keys& keys, LoadContext& ctx
     }
 }
 
-void ObjectReader::ReadComponents(GameObject& go, const Json& list, LoadContext& ctx,
+void ObjectReader::ReadComponents(GameObject& go, const JsonValue& list, LoadContext& ctx,
                                   bool mergeWithExisting) {
-    if (!list.is_array())
+    if (!list.IsArray())
         ctx.Fail("\"components\" must be an array");
-    for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t i = 0; i < list.Size(); ++i) {
         LoadContext::Scope s(ctx, i);
-        const Json& c = list[i];
-        auto type = c.is_object() ? c.find("type") : c.end();
-        if (type == c.end() || !type->is_string())
+        const JsonValue& c = list[i];
+        const JsonValue* type = c.Find("type");
+        if (!type || !type->IsString())
             ctx.Fail("a component needs a \"type\"");
-        const std::string& typeName = type->get_ref<const std::string&>();
+        std::string_view typeName = type->String();
         const TypeInfo* info = TypeRegistry::Find(typeName);
         if (!info || !info->isComponent)
-            ctx.Fail("unknown component type '" + typeName + "'");
+            ctx.Fail("unknown component type '" + std::string(typeName) + "'");
         Component* component = nullptr;
         if (mergeWithExisting)
             for (auto& existing : go.Components())
@@ -201,10 +202,11 @@ void ObjectReader::ReadComponents(GameObject& go, const Json& list, LoadContext&
     }
 }
 
-void ObjectReader::ReadComponentFields(Component& component, const TypeInfo& type, const Json& j,
+void ObjectReader::ReadComponentFields(Component& component, const TypeInfo& type, const JsonValue& j,
                                        LoadContext& ctx) {
     int version = codec::DataVersion(type, j, ctx);
-    for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+    for (const JsonValue& value : j) {
+        std::string_view key = value.Key();
         if (key == "type" || key == "version")
             continue;
         LoadContext::Scope s(ctx, key);

@@ -18,18 +18,19 @@ namespace engine {
 class ObjectReader {
 public:
     // Reads every entry of "objects"; roots go to ctx.roots. Throws LoadError.
-    static void ReadObjects(const Json& objects, LoadContext& ctx);
-    static GameObject* ReadObject(const Json& j, GameObject* parent, LoadContext& ctx);
-    static void ReadComponentFields(Component& component, const TypeInfo& type, const Json& j,
+    static void ReadObjects(const JsonValue& objects, LoadContext& ctx);
+    static GameObject* ReadObject(const JsonValue& j, GameObject* parent, LoadContext& ctx);
+    static void ReadComponentFields(Component& component, const TypeInfo& type, const JsonValue& j,
                                     LoadContext& ctx);
 
 private:
     struct Keys;
     // `named`: the object was made with the name of this entry.
     static void ReadCommon(GameObject& go, const Keys& keys, LoadContext& ctx, bool named);
-    static void ReadComponents(GameObject& go, const Json& list, LoadContext& ctx, bool mergeWithExisting);
-    static void ReadChildren(GameObject& parent, const Json& list, LoadContext& ctx);
-    static void ReadOverrides(GameObject& root, const Json& overrides, LoadContext& ctx);
+    static void ReadComponents(GameObject& go, const JsonValue& list, LoadContext& ctx,
+                               bool mergeWithExisting);
+    static void ReadChildren(GameObject& parent, const JsonValue& list, LoadContext& ctx);
+    static void ReadOverrides(GameObject& root, const JsonValue& overrides, LoadContext& ctx);
 };
 
 } // namespace engine

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace engine {
@@ -26,7 +25,7 @@ fs::path ParsedFiles::File(const std::string& contentPath) {
     return file;
 }
 
-std::shared_ptr<const nlohmann::json> ParsedFiles::Read(const std::string& contentPath, bool ahead) {
+std::shared_ptr<const JsonTree> ParsedFiles::Read(const std::string& contentPath, bool ahead) {
     fs::path file = File(contentPath);
     std::error_code ec;
     if (!fs::is_regular_file(file, ec))
@@ -56,8 +55,7 @@ std::shared_ptr<const nlohmann::json> ParsedFiles::Read(const std::string& conte
     if (known && known->hash == entry.hash)
         entry.json = known->json;
     else
-        entry.json = std::make_shared<const nlohmann::json>(
-            JsonDocument::Parse(text, contentPath, JsonDocument::DuplicateKeys::Refuse));
+        entry.json = std::make_shared<const JsonTree>(JsonDocument::ParseTree(text, contentPath));
     std::lock_guard lock(_mutex);
     entry.readAfter = _scenesBuilt;
     return (_parsed[file] = std::move(entry)).json;
@@ -72,7 +70,7 @@ void ParsedFiles::SceneBuilt(const std::string& contentPath) {
     }
     // Documents are freed outside the lock, so a worker reading ahead waits
     // for no destructor.
-    std::vector<std::shared_ptr<const nlohmann::json>> released;
+    std::vector<std::shared_ptr<const JsonTree>> released;
     std::lock_guard lock(_mutex);
     std::erase(_recentScenes, scene);
     _recentScenes.push_back(scene);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/serialize/JsonTree.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -7,8 +9,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -27,7 +27,7 @@ public:
 
     // The document of a content file; throws LoadError naming the file.
     // `ahead`: read ahead of a load, on a worker (see Resources::PrefetchScene).
-    std::shared_ptr<const nlohmann::json> Read(const std::string& contentPath, bool ahead = false);
+    std::shared_ptr<const JsonTree> Read(const std::string& contentPath, bool ahead = false);
 
     // A scene load has built its objects from "Scenes/<name>".
     void SceneBuilt(const std::string& contentPath);
@@ -41,7 +41,7 @@ private:
         std::filesystem::file_time_type time;
         bool settled = false;
         size_t hash = 0;
-        std::shared_ptr<const nlohmann::json> json;
+        std::shared_ptr<const JsonTree> json;
         bool ahead = false;     // read ahead and not yet used by a load
         uint64_t readAfter = 0; // the number of scene loads built when it was read
     };

@@ -2,7 +2,7 @@
 #include "engine/serialize/Resources.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json.hpp> // a number in a message
 
 #include <algorithm>
 #include <cmath>
@@ -36,41 +36,41 @@ std::string ReadableTypeName(const std::type_info& type) {
 namespace codec {
 namespace {
 
-std::string TypeName(const Json& j) {
-    switch (j.type()) {
-    case Json::value_t::null:
+std::string TypeName(const JsonValue& j) {
+    switch (j.GetType()) {
+    case JsonValue::Type::Null:
         return "null";
-    case Json::value_t::boolean:
+    case JsonValue::Type::Bool:
         return "a bool";
-    case Json::value_t::string:
+    case JsonValue::Type::String:
         return "a string";
-    case Json::value_t::array:
+    case JsonValue::Type::Array:
         return "an array";
-    case Json::value_t::object:
+    case JsonValue::Type::Object:
         return "an object";
     default:
         return "a number";
     }
 }
 
-[[noreturn]] void Expected(const char* what, const Json& j, LoadContext& ctx) {
+[[noreturn]] void Expected(const char* what, const JsonValue& j, LoadContext& ctx) {
     ctx.Fail(std::string("expected ") + what + ", found " + TypeName(j));
 }
 
 // A float field takes finite numbers only: 1e39 would read as infinity.
-float FiniteFloat(const Json& j, LoadContext& ctx) {
-    double v = j.get<double>();
+float FiniteFloat(const JsonValue& j, LoadContext& ctx) {
+    double v = j.Number();
     if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
-        ctx.Fail("number out of range: " + j.dump());
+        ctx.Fail("number out of range: " + j.ToJson().dump());
     return float(v);
 }
 
 template <int N, class V>
-void ReadFloats(V& out, const Json& j, LoadContext& ctx, const char* what) {
-    if (!j.is_array() || j.size() != N)
+void ReadFloats(V& out, const JsonValue& j, LoadContext& ctx, const char* what) {
+    if (!j.IsArray() || j.Size() != N)
         Expected(what, j, ctx);
     for (int i = 0; i < N; ++i) {
-        if (!j[size_t(i)].is_number())
+        if (!j[size_t(i)].IsNumber())
             Expected(what, j, ctx);
         LoadContext::Scope s(ctx, size_t(i));
         out[i] = FiniteFloat(j[size_t(i)], ctx);
@@ -79,78 +79,74 @@ void ReadFloats(V& out, const Json& j, LoadContext& ctx, const char* what) {
 
 } // namespace
 
-bool ReadAssetPath(std::string& path, const Json& j, LoadContext& ctx) {
-    if (j.is_null())
+bool ReadAssetPath(std::string& path, const JsonValue& j, LoadContext& ctx) {
+    if (j.IsNull())
         return false;
-    if (!j.is_string())
+    if (!j.IsString())
         ctx.Fail("expected an asset path");
-    path = j.get<std::string>();
+    path = j.String();
     return true;
 }
 
-size_t ArrayLength(const Json& j, LoadContext& ctx) {
-    if (!j.is_array())
+size_t ArrayLength(const JsonValue& j, LoadContext& ctx) {
+    if (!j.IsArray())
         ctx.Fail("expected an array");
-    return j.size();
+    return j.Size();
 }
 
-const Json& ArrayElement(const Json& j, size_t i) {
-    return j[i];
-}
-
-void Read(bool& out, const Json& j, LoadContext& ctx) {
-    if (!j.is_boolean())
+void Read(bool& out, const JsonValue& j, LoadContext& ctx) {
+    if (!j.IsBool())
         Expected("a bool", j, ctx);
-    out = j.get<bool>();
+    out = j.Bool();
 }
 
-void Read(int& out, const Json& j, LoadContext& ctx) {
-    if (!j.is_number_integer())
+void Read(int& out, const JsonValue& j, LoadContext& ctx) {
+    if (!j.IsInteger())
         Expected("an integer", j, ctx);
-    // An unsigned number beyond int64 would wrap when read as signed.
-    bool tooBig = j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT32_MAX);
-    auto v = tooBig ? int64_t(0) : j.get<int64_t>();
+    // An unsigned number is beyond int64.
+    bool tooBig = j.GetType() == JsonValue::Type::Unsigned;
+    int64_t v = tooBig ? 0 : j.Integer();
     if (tooBig || v < INT32_MIN || v > INT32_MAX)
         ctx.Fail("integer out of range");
     out = int(v);
 }
 
-void Read(float& out, const Json& j, LoadContext& ctx) {
-    if (!j.is_number())
+void Read(float& out, const JsonValue& j, LoadContext& ctx) {
+    if (!j.IsNumber())
         Expected("a number", j, ctx);
     out = FiniteFloat(j, ctx);
 }
 
-void Read(double& out, const Json& j, LoadContext& ctx) {
-    if (!j.is_number())
+void Read(double& out, const JsonValue& j, LoadContext& ctx) {
+    if (!j.IsNumber())
         Expected("a number", j, ctx);
-    out = j.get<double>();
+    out = j.Number();
     if (!std::isfinite(out))
         ctx.Fail("number out of range");
 }
 
-void Read(std::string& out, const Json& j, LoadContext& ctx) {
-    if (!j.is_string())
+void Read(std::string& out, const JsonValue& j, LoadContext& ctx) {
+    if (!j.IsString())
         Expected("a string", j, ctx);
-    out = j.get<std::string>();
+    out = j.String();
 }
 
-void Read(glm::vec2& out, const Json& j, LoadContext& ctx) {
+void Read(glm::vec2& out, const JsonValue& j, LoadContext& ctx) {
     ReadFloats<2>(out, j, ctx, "[x, y]");
 }
-void Read(glm::vec3& out, const Json& j, LoadContext& ctx) {
+void Read(glm::vec3& out, const JsonValue& j, LoadContext& ctx) {
     ReadFloats<3>(out, j, ctx, "[x, y, z]");
 }
-void Read(glm::vec4& out, const Json& j, LoadContext& ctx) {
+void Read(glm::vec4& out, const JsonValue& j, LoadContext& ctx) {
     ReadFloats<4>(out, j, ctx, "[x, y, z, w]");
 }
 
-void Read(glm::quat& out, const Json& j, LoadContext& ctx) {
+void Read(glm::quat& out, const JsonValue& j, LoadContext& ctx) {
     // Euler degrees [x, y, z], or a quaternion {"quat": [x, y, z, w]}.
-    if (j.is_object() && j.contains("quat")) {
+    if (const JsonValue* quat = j.Find("quat")) {
         glm::vec4 q;
         LoadContext::Scope s(ctx, "quat");
-        Read(q, j["quat"], ctx);
+        Read(q, *quat, ctx);
         out = glm::normalize(glm::quat(q.w, q.x, q.y, q.z));
         return;
     }
@@ -159,10 +155,10 @@ void Read(glm::quat& out, const Json& j, LoadContext& ctx) {
     out = Transform::FromEuler(e);
 }
 
-void Read(Color& out, const Json& j, LoadContext& ctx) {
+void Read(Color& out, const JsonValue& j, LoadContext& ctx) {
     // [r, g, b], [r, g, b, a], or "#rrggbb" / "#rrggbbaa".
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
+    if (j.IsString()) {
+        std::string s(j.String());
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
             s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
             ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
@@ -170,11 +166,11 @@ void Read(Color& out, const Json& j, LoadContext& ctx) {
         out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
         return;
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+    if (!j.IsArray() || (j.Size() != 3 && j.Size() != 4))
         Expected("a colour [r, g, b(, a)]", j, ctx);
     float c[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number())
+    for (size_t i = 0; i < j.Size(); ++i) {
+        if (!j[i].IsNumber())
             Expected("a colour [r, g, b(, a)]", j, ctx);
         LoadContext::Scope s(ctx, i);
         c[i] = FiniteFloat(j[i], ctx);
@@ -182,9 +178,9 @@ void Read(Color& out, const Json& j, LoadContext& ctx) {
     out = {c[0], c[1], c[2], c[3]};
 }
 
-void ReadEnum(int& out, std::type_index type, const Json& j, LoadContext& ctx) {
+void ReadEnum(int& out, std::type_index type, const JsonValue& j, LoadContext& ctx) {
     const EnumNames::Table* table = EnumNames::Find(type);
-    if (j.is_number_integer()) {
+    if (j.IsInteger()) {
         int v = 0;
         Read(v, j, ctx);
         // A number stands for a value of the table, as a name does.
@@ -194,26 +190,26 @@ void ReadEnum(int& out, std::type_index type, const Json& j, LoadContext& ctx) {
         out = v;
         return;
     }
-    if (!j.is_string())
+    if (!j.IsString())
         Expected("an enumeration name", j, ctx);
-    std::string name = j.get<std::string>();
+    std::string_view name = j.String();
     if (table)
         for (auto& [n, v] : *table)
             if (n == name) {
                 out = v;
                 return;
             }
-    ctx.Fail("unknown enumeration value '" + name + "'");
+    ctx.Fail("unknown enumeration value '" + std::string(name) + "'");
 }
 
-void ReadObjectPath(const Json& j, LoadContext& ctx, void* target, LoadContext::ObjectSetter set) {
-    if (j.is_null()) {
+void ReadObjectPath(const JsonValue& j, LoadContext& ctx, void* target, LoadContext::ObjectSetter set) {
+    if (j.IsNull()) {
         set(target, nullptr, ctx, {});
         return;
     }
-    if (!j.is_string())
+    if (!j.IsString())
         Expected("an object path", j, ctx);
-    ctx.DeferObject(j.get_ref<const std::string&>(), target, set);
+    ctx.DeferObject(j.String(), target, set);
 }
 
 namespace {
@@ -226,18 +222,18 @@ void SetObject(void* target, GameObject* go, LoadContext&, std::string_view) {
 
 } // namespace
 
-void Read(Ref<GameObject>& out, const Json& j, LoadContext& ctx) {
+void Read(Ref<GameObject>& out, const JsonValue& j, LoadContext& ctx) {
     ReadObjectPath(j, ctx, &out, SetObject<Ref<GameObject>>);
 }
 
-void Read(Prefab& out, const Json& j, LoadContext& ctx) {
-    if (j.is_null()) {
+void Read(Prefab& out, const JsonValue& j, LoadContext& ctx) {
+    if (j.IsNull()) {
         out = {};
         return;
     }
-    if (!j.is_string())
+    if (!j.IsString())
         Expected("a prefab path", j, ctx);
-    out.path = j.get<std::string>();
+    out.path = j.String();
     out.root = Resources::LoadPrefabAsset(out.path, ctx);
 }
 
@@ -247,7 +243,7 @@ std::shared_ptr<void> LoadData(const std::string& path, std::type_index type, Lo
 
 namespace {
 
-Value ReadArgument(const MethodInfo& m, const Json& j, LoadContext& ctx, EventBinding& binding) {
+Value ReadArgument(const MethodInfo& m, const JsonValue& j, LoadContext& ctx, EventBinding& binding) {
     switch (m.argument) {
     case ValueKind::None:
         return {};
@@ -286,40 +282,46 @@ Value ReadArgument(const MethodInfo& m, const Json& j, LoadContext& ctx, EventBi
 // The overload a binding means, by the registry's rule for the kind of its
 // JSON argument (none without one; a string names a string argument before
 // an object path).
-static const MethodInfo* PickOverload(const TypeInfo& type, const std::string& method, const Json* argument) {
+static const MethodInfo* PickOverload(const TypeInfo& type, const std::string& method,
+                                      const JsonValue* argument) {
     const MethodInfo* first = type.FindMethod(method);
     if (!first)
         return nullptr;
     const MethodInfo* m = nullptr;
     if (!argument)
         m = type.FindOverload(method, ValueKind::None);
-    else if (argument->is_boolean())
+    else if (argument->IsBool())
         m = type.FindOverload(method, ValueKind::Bool);
-    else if (argument->is_number_integer())
+    else if (argument->IsInteger())
         m = type.FindOverload(method, ValueKind::Int);
-    else if (argument->is_number())
+    else if (argument->IsNumber())
         m = type.FindOverload(method, ValueKind::Float);
-    else if (argument->is_string())
+    else if (argument->IsString())
         if (!(m = type.FindOverload(method, ValueKind::String)))
             m = type.FindOverload(method, ValueKind::Object);
     return m ? m : first; // reported by the caller as a wrong argument
 }
 
-void Read(BoundEvent& out, const Json& j, LoadContext& ctx) {
+void Read(BoundEvent& out, const JsonValue& j, LoadContext& ctx) {
+    Read(out, j, ctx, ValueKind::None);
+}
+
+void Read(BoundEvent& out, const JsonValue& j, LoadContext& ctx, ValueKind given) {
     // [{"target": path, "component": type, "method": name, "argument": value}, ...]
-    if (!j.is_array())
+    if (!j.IsArray())
         Expected("a list of bindings", j, ctx);
     out.bindings.clear();
-    out.bindings.resize(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
+    out.bindings.resize(j.Size());
+    for (size_t i = 0; i < j.Size(); ++i) {
         LoadContext::Scope s(ctx, i);
-        const Json& b = j[i];
+        const JsonValue& b = j[i];
         // The keys in one pass; the first unknown one is reported after a
         // missing method, as before.
-        const Json *target = nullptr, *component = nullptr, *method = nullptr, *argument = nullptr;
-        const std::string* unknown = nullptr;
-        if (b.is_object())
-            for (const auto& [key, value] : b.get_ref<const Json::object_t&>()) {
+        const JsonValue *target = nullptr, *component = nullptr, *method = nullptr, *argument = nullptr;
+        std::string_view unknown;
+        if (b.IsObject())
+            for (const JsonValue& value : b) {
+                std::string_view key = value.Key();
                 if (key == "target")
                     target = &value;
                 else if (key == "component")
@@ -328,15 +330,15 @@ void Read(BoundEvent& out, const Json& j, LoadContext& ctx) {
                     method = &value;
                 else if (key == "argument")
                     argument = &value;
-                else if (!unknown)
-                    unknown = &key;
+                else if (unknown.empty())
+                    unknown = key;
             }
-        if (!method || !method->is_string())
+        if (!method || !method->IsString())
             ctx.Fail("a binding needs a \"method\"");
-        if (unknown)
-            ctx.Fail("unknown binding key '" + *unknown + "'");
+        if (!unknown.empty())
+            ctx.Fail("unknown binding key '" + std::string(unknown) + "'");
         EventBinding& binding = out.bindings[i];
-        binding.method = method->get_ref<const std::string&>();
+        binding.method = method->String();
         if (component) {
             LoadContext::Scope sc(ctx, "component");
             Read(binding.component, *component, ctx);
@@ -346,16 +348,21 @@ void Read(BoundEvent& out, const Json& j, LoadContext& ctx) {
             ctx.Fail("unknown component type '" + binding.component + "'");
         if (!type)
             ctx.Fail("a binding needs a \"component\"");
-        const MethodInfo* m = PickOverload(*type, binding.method, argument);
+        // A method (by its first overload) that takes the given value is
+        // bound without an argument of its own.
+        const MethodInfo* first = type->FindMethod(binding.method);
+        bool takesGiven = !argument && given != ValueKind::None && first && first->argument == given;
+        const MethodInfo* m = takesGiven ? type->FindOverload(binding.method, given)
+                                         : PickOverload(*type, binding.method, argument);
         if (!m)
             ctx.Fail(binding.component + " has no bindable method '" + binding.method + "'");
         if (argument) {
             LoadContext::Scope sa(ctx, "argument");
             binding.argument = ReadArgument(*m, *argument, ctx, binding);
-        } else if (m->argument != ValueKind::None) {
+        } else if (m->argument != ValueKind::None && !takesGiven) {
             ctx.Fail(binding.method + " takes an argument");
         }
-        if (!target || !target->is_string())
+        if (!target || !target->IsString())
             ctx.Fail("a binding needs a \"target\" path");
         LoadContext::Scope st(ctx, "target");
         ReadObjectPath(*target, ctx, &binding.target, SetObject<Ref<Object>>);
@@ -370,13 +377,13 @@ void Remap(BoundEvent& e, const RefRemap& map) {
     }
 }
 
-int DataVersion(const TypeInfo& type, const Json& j, LoadContext& ctx) {
-    auto it = j.find("version");
-    if (it == j.end())
+int DataVersion(const TypeInfo& type, const JsonValue& j, LoadContext& ctx) {
+    const JsonValue* v = j.Find("version");
+    if (!v)
         return 1;
     LoadContext::Scope s(ctx, "version");
     int version = 1;
-    Read(version, *it, ctx);
+    Read(version, *v, ctx);
     if (version < 1)
         ctx.Fail("versions start at 1");
     if (version > type.version)
@@ -385,28 +392,33 @@ int DataVersion(const TypeInfo& type, const Json& j, LoadContext& ctx) {
     return version;
 }
 
-FieldOf FindDataField(const TypeInfo& type, const std::string& key, int version, const Json& j,
+FieldOf FindDataField(const TypeInfo& type, std::string_view key, int version, const JsonValue& j,
                       LoadContext& ctx) {
-    const std::string* name = &key;
+    std::string_view name = key;
+    bool renamed = false;
     for (const TypeInfo* t = &type; t; t = t->base)
         for (const FieldRename& r : t->renames)
-            if (r.version > version && r.from == *name)
-                name = &r.to;
-    if (name != &key && j.contains(*name))
-        ctx.Fail("'" + key + "' is the old name of '" + *name + "', which is written too");
+            if (r.version > version && r.from == name) {
+                name = r.to;
+                renamed = true;
+            }
+    if (renamed && j.Contains(name))
+        ctx.Fail("'" + std::string(key) + "' is the old name of '" + std::string(name) +
+                 "', which is written too");
     for (const TypeInfo* t = &type; t; t = t->base)
         for (auto& f : t->fields)
-            if (f->name == *name)
+            if (f->name == name)
                 return {f.get(), t};
-    ctx.Fail("unknown field '" + key + "' of " + type.name);
+    ctx.Fail("unknown field '" + std::string(key) + "' of " + type.name);
 }
 
-void ReadFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx,
+void ReadFields(const TypeInfo& type, void* self, const JsonValue& j, LoadContext& ctx,
                 std::initializer_list<std::string_view> reserved) {
-    if (!j.is_object())
+    if (!j.IsObject())
         Expected("an object of fields", j, ctx);
     int version = DataVersion(type, j, ctx);
-    for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+    for (const JsonValue& value : j) {
+        std::string_view key = value.Key();
         if (key == "version" || std::find(reserved.begin(), reserved.end(), key) != reserved.end())
             continue;
         const FieldInfo* f = FindDataField(type, key, version, j, ctx).field;

@@ -15,6 +15,7 @@
 #include "engine/serialize/Asset.h"
 #include "engine/serialize/EnumNames.h"
 #include "engine/serialize/FieldCodec.h"
+#include "engine/serialize/JsonValue.h"
 #include "engine/serialize/LoadContext.h"
 
 #include <algorithm>
@@ -41,36 +42,37 @@ concept Reflectable = requires(TypeBuilder<T>& b) {
 
 namespace codec {
 
-void Read(bool& out, const Json& j, LoadContext& ctx);
-void Read(int& out, const Json& j, LoadContext& ctx);
-void Read(float& out, const Json& j, LoadContext& ctx);
-void Read(double& out, const Json& j, LoadContext& ctx);
-void Read(std::string& out, const Json& j, LoadContext& ctx);
-void Read(glm::vec2& out, const Json& j, LoadContext& ctx);
-void Read(glm::vec3& out, const Json& j, LoadContext& ctx);
-void Read(glm::vec4& out, const Json& j, LoadContext& ctx);
-void Read(glm::quat& out, const Json& j, LoadContext& ctx);
-void Read(Color& out, const Json& j, LoadContext& ctx);
-void Read(Ref<GameObject>& out, const Json& j, LoadContext& ctx);
-void Read(Prefab& out, const Json& j, LoadContext& ctx);
-void Read(BoundEvent& out, const Json& j, LoadContext& ctx);
-void ReadEnum(int& out, std::type_index type, const Json& j, LoadContext& ctx);
+void Read(bool& out, const JsonValue& j, LoadContext& ctx);
+void Read(int& out, const JsonValue& j, LoadContext& ctx);
+void Read(float& out, const JsonValue& j, LoadContext& ctx);
+void Read(double& out, const JsonValue& j, LoadContext& ctx);
+void Read(std::string& out, const JsonValue& j, LoadContext& ctx);
+void Read(glm::vec2& out, const JsonValue& j, LoadContext& ctx);
+void Read(glm::vec3& out, const JsonValue& j, LoadContext& ctx);
+void Read(glm::vec4& out, const JsonValue& j, LoadContext& ctx);
+void Read(glm::quat& out, const JsonValue& j, LoadContext& ctx);
+void Read(Color& out, const JsonValue& j, LoadContext& ctx);
+void Read(Ref<GameObject>& out, const JsonValue& j, LoadContext& ctx);
+void Read(Prefab& out, const JsonValue& j, LoadContext& ctx);
+void Read(BoundEvent& out, const JsonValue& j, LoadContext& ctx);
+// Bindings of an event that gives a value of kind `given` when invoked: one
+// whose method takes such a value (by its first overload) may leave out its
+// argument, which then stays empty.
+void Read(BoundEvent& out, const JsonValue& j, LoadContext& ctx, ValueKind given);
+void ReadEnum(int& out, std::type_index type, const JsonValue& j, LoadContext& ctx);
 // Resolves a path of this file to an object once every object exists, for
 // the reference at `target`; null reads as no object at once.
-void ReadObjectPath(const Json& j, LoadContext& ctx, void* target, LoadContext::ObjectSetter set);
+void ReadObjectPath(const JsonValue& j, LoadContext& ctx, void* target, LoadContext::ObjectSetter set);
 std::shared_ptr<void> LoadData(const std::string& path, std::type_index type, LoadContext& ctx);
 
-// The JSON-touching halves of the templates below, so that this header needs
-// only the JSON forward declarations.
 // An asset reference's path; false for null. Fails on anything but a string.
-bool ReadAssetPath(std::string& path, const Json& j, LoadContext& ctx);
+bool ReadAssetPath(std::string& path, const JsonValue& j, LoadContext& ctx);
 // The length of an array; fails on anything else.
-size_t ArrayLength(const Json& j, LoadContext& ctx);
-const Json& ArrayElement(const Json& j, size_t i);
+size_t ArrayLength(const JsonValue& j, LoadContext& ctx);
 
 template <class E>
 requires std::is_enum_v<E>
-void Read(E& out, const Json& j, LoadContext& ctx) {
+void Read(E& out, const JsonValue& j, LoadContext& ctx) {
     int v = int(out);
     ReadEnum(v, typeid(E), j, ctx);
     out = E(v);
@@ -78,7 +80,7 @@ void Read(E& out, const Json& j, LoadContext& ctx) {
 
 template <class T>
 requires std::is_base_of_v<Component, T>
-void Read(Ref<T>& out, const Json& j, LoadContext& ctx) {
+void Read(Ref<T>& out, const JsonValue& j, LoadContext& ctx) {
     ReadObjectPath(j, ctx, &out, [](void* target, GameObject* go, LoadContext& ctx, std::string_view path) {
         T* c = go ? go->GetComponent<T>() : nullptr;
         if (go && !c)
@@ -88,7 +90,7 @@ void Read(Ref<T>& out, const Json& j, LoadContext& ctx) {
 }
 
 template <class T>
-void Read(AssetRef<T>& out, const Json& j, LoadContext& ctx) {
+void Read(AssetRef<T>& out, const JsonValue& j, LoadContext& ctx) {
     if (!ReadAssetPath(out.path, j, ctx)) {
         out = {};
         return;
@@ -97,20 +99,20 @@ void Read(AssetRef<T>& out, const Json& j, LoadContext& ctx) {
 }
 
 template <class T>
-void Read(std::vector<T>& out, const Json& j, LoadContext& ctx);
+void Read(std::vector<T>& out, const JsonValue& j, LoadContext& ctx);
 
 template <Reflectable T>
-void Read(T& out, const Json& j, LoadContext& ctx);
+void Read(T& out, const JsonValue& j, LoadContext& ctx);
 
 template <class T>
-void Read(std::vector<T>& out, const Json& j, LoadContext& ctx) {
+void Read(std::vector<T>& out, const JsonValue& j, LoadContext& ctx) {
     size_t n = ArrayLength(j, ctx);
     // Elements are read in place so that deferred references can point at them.
     out.clear();
     out.resize(n);
     for (size_t i = 0; i < n; ++i) {
         LoadContext::Scope s(ctx, size_t(i));
-        Read(out[i], ArrayElement(j, i), ctx);
+        Read(out[i], j[i], ctx);
     }
 }
 
@@ -165,7 +167,7 @@ public:
             };
         _info.fields.push_back(MakeField(
             std::move(name),
-            [member](void* self, const Json& j, LoadContext& ctx) {
+            [member](void* self, const JsonValue& j, LoadContext& ctx) {
                 codec::Read(static_cast<T*>(self)->*member, j, ctx);
             },
             std::move(remap)));
@@ -250,11 +252,11 @@ const TypeInfo& RecordType() {
 
 namespace codec {
 
-void ReadFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx,
+void ReadFields(const TypeInfo& type, void* self, const JsonValue& j, LoadContext& ctx,
                 std::initializer_list<std::string_view> reserved = {});
 
 // The version of `type` that wrote an object of fields: its "version", else 1.
-int DataVersion(const TypeInfo& type, const Json& j, LoadContext& ctx);
+int DataVersion(const TypeInfo& type, const JsonValue& j, LoadContext& ctx);
 // The field that `key` of data of that version names, after the renames
 // since, and the type (of the chain of bases) that holds it; fails when the
 // field is unknown, or when the data writes both a field's old and new names.
@@ -262,11 +264,11 @@ struct FieldOf {
     const FieldInfo* field;
     const TypeInfo* owner;
 };
-FieldOf FindDataField(const TypeInfo& type, const std::string& key, int version, const Json& j,
+FieldOf FindDataField(const TypeInfo& type, std::string_view key, int version, const JsonValue& j,
                       LoadContext& ctx);
 
 template <Reflectable T>
-void Read(T& out, const Json& j, LoadContext& ctx) {
+void Read(T& out, const JsonValue& j, LoadContext& ctx) {
     ReadFields(RecordType<T>(), &out, j, ctx);
 }
 

@@ -8,7 +8,6 @@
 #include "engine/serialize/ParsedFiles.h"
 
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 
 namespace engine {
@@ -61,10 +60,10 @@ Ref<GameObject> ReadPrefabFile(const std::string& path) {
         return it->second;
     GameObject* root = LoadFile(path, [&](LoadContext& ctx) {
         auto file = Resources::ReadJson(path);
-        const nlohmann::json& j = *file;
-        if (!j.is_object() || !j.contains("objects"))
+        const JsonValue* objects = (*file)->Find("objects");
+        if (!objects)
             ctx.Fail("a prefab file holds {\"objects\": [one root]}");
-        ObjectReader::ReadObjects(j["objects"], ctx);
+        ObjectReader::ReadObjects(*objects, ctx);
         if (ctx.roots.size() != 1)
             ctx.Fail("a prefab file holds exactly one root object");
         ctx.ResolveDeferred();
@@ -84,10 +83,11 @@ std::shared_ptr<void> ReadDataFile(const std::string& path, std::type_index type
     const TypeInfo* expected = TypeRegistry::Find(type);
     auto data = LoadFile(path, [&](LoadContext& ctx) {
         auto file = Resources::ReadJson(path);
-        const nlohmann::json& j = *file;
-        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+        const JsonValue& j = **file;
+        const JsonValue* typeField = j.Find("type");
+        if (!typeField || !typeField->IsString())
             ctx.Fail("a data asset holds {\"type\": name, fields...}");
-        std::string typeName = j["type"].get<std::string>();
+        std::string typeName(typeField->String());
         const TypeInfo* info = TypeRegistry::Find(typeName);
         if (!info || !info->createData)
             ctx.Fail("unknown data type '" + typeName + "'");
@@ -111,22 +111,17 @@ const std::filesystem::path& Resources::ContentRoot() {
     return Root();
 }
 
-std::shared_ptr<const nlohmann::json> Resources::ReadJson(const std::string& contentPath) {
+std::shared_ptr<const JsonTree> Resources::ReadJson(const std::string& contentPath) {
     return ParsedFiles::Shared().Read(contentPath);
 }
 
 namespace {
 
-// Every string of a parsed file that names another content file.
-void ReadAhead(const nlohmann::json& j, std::set<std::string>& seen) {
-    if (j.is_structured()) {
-        for (const nlohmann::json& item : j)
-            ReadAhead(item, seen);
-        return;
-    }
-    if (!j.is_string())
-        return;
-    const std::string& path = j.get_ref<const std::string&>();
+void ReadAhead(const JsonValue& j, std::set<std::string>& seen);
+
+// A content file named by a path, and every content file it names in turn.
+void ReadAheadFile(std::string_view text, std::set<std::string>& seen) {
+    std::string path(text);
     if (path.find('/') == std::string::npos || !ContentPath::IsWellFormed(path) || !seen.insert(path).second)
         return;
     std::string error;
@@ -134,25 +129,33 @@ void ReadAhead(const nlohmann::json& j, std::set<std::string>& seen) {
     if (!std::filesystem::is_regular_file(ContentPath::Resolve(path + ".json", error), ec))
         return;
     try {
-        ReadAhead(*ParsedFiles::Shared().Read(path, true), seen);
+        ReadAhead(**ParsedFiles::Shared().Read(path, true), seen);
     } catch (const LoadError&) {
         // The load itself reports it, with its place.
     }
+}
+
+// Every string of a parsed file that names another content file.
+void ReadAhead(const JsonValue& j, std::set<std::string>& seen) {
+    for (const JsonValue& item : j)
+        ReadAhead(item, seen);
+    if (j.IsString())
+        ReadAheadFile(j.String(), seen);
 }
 
 } // namespace
 
 void Resources::PrefetchScene(const std::string& name) {
     std::set<std::string> seen;
-    ReadAhead(nlohmann::json("Scenes/" + name), seen);
+    ReadAheadFile("Scenes/" + name, seen);
 }
 
 void Resources::PrefetchFirstScene() {
     try {
         auto build = ParsedFiles::Shared().Read("config/build", true);
-        const nlohmann::json& scenes = build->value("scenes", nlohmann::json::array());
-        if (scenes.is_array() && !scenes.empty() && scenes[0].is_string())
-            PrefetchScene(scenes[0].get<std::string>());
+        const JsonValue* scenes = (*build)->Find("scenes");
+        if (scenes && scenes->IsArray() && !scenes->Empty() && (*scenes)[0].IsString())
+            PrefetchScene(std::string((*scenes)[0].String()));
     } catch (const std::exception&) {
         // As above: the load that follows reports what is wrong.
     }
@@ -204,10 +207,10 @@ bool Resources::LoadScene(Scene& scene) {
     try {
         roots = LoadFile(path, [&](LoadContext& ctx) {
             auto file = ReadJson(path);
-            const nlohmann::json& j = *file;
-            if (!j.is_object() || !j.contains("objects"))
+            const JsonValue* objects = (*file)->Find("objects");
+            if (!objects)
                 ctx.Fail("a scene file holds {\"objects\": [...]}");
-            ObjectReader::ReadObjects(j["objects"], ctx);
+            ObjectReader::ReadObjects(*objects, ctx);
             ctx.ResolveDeferred();
             return ctx.roots;
         });
@@ -228,13 +231,13 @@ bool Resources::LoadScene(Scene& scene) {
 bool Resources::Install(World& world) {
     try {
         auto file = ReadJson("config/build");
-        const nlohmann::json& j = *file;
         LoadContext ctx("config/build");
         std::vector<std::string> scenes;
-        if (!j.is_object() || !j.contains("scenes"))
+        const JsonValue* list = (*file)->Find("scenes");
+        if (!list)
             ctx.Fail("the build order holds {\"scenes\": [names]}");
         LoadContext::Scope s(ctx, "scenes");
-        codec::Read(scenes, j["scenes"], ctx);
+        codec::Read(scenes, *list, ctx);
         world.SetBuildOrder(std::move(scenes));
     } catch (const LoadError& e) {
         Log::Error("Resources: {}", e.what());
@@ -247,11 +250,12 @@ bool Resources::Install(World& world) {
 bool Resources::Check(const std::string& contentPath, std::string& error) {
     try {
         auto file = ReadJson(contentPath);
-        const nlohmann::json& j = *file;
-        if (j.is_object() && j.contains("objects")) {
+        const JsonValue& j = **file;
+        const JsonValue* type = j.Find("type");
+        if (const JsonValue* objects = j.Find("objects")) {
             if (contentPath.starts_with("Scenes/")) {
                 LoadFile(contentPath, [&](LoadContext& ctx) {
-                    ObjectReader::ReadObjects(j["objects"], ctx);
+                    ObjectReader::ReadObjects(*objects, ctx);
                     ctx.ResolveDeferred();
                     for (GameObject* root : ctx.roots)
                         World::Current().DiscardTemplate(root);
@@ -260,13 +264,13 @@ bool Resources::Check(const std::string& contentPath, std::string& error) {
             } else {
                 ReadPrefabFile(contentPath);
             }
-        } else if (j.is_object() && j.contains("type") && j["type"].is_string()) {
-            const TypeInfo* info = TypeRegistry::Find(j["type"].get<std::string>());
+        } else if (type && type->IsString()) {
+            const TypeInfo* info = TypeRegistry::Find(type->String());
             if (!info || !info->createData)
-                throw LoadError(contentPath + ": type: unknown data type '" + j["type"].get<std::string>() +
+                throw LoadError(contentPath + ": type: unknown data type '" + std::string(type->String()) +
                                 "'");
             ReadDataFile(contentPath, info->type);
-        } else if (j.is_object() && contentPath.starts_with("config/")) {
+        } else if (j.IsObject() && contentPath.starts_with("config/")) {
             // settings files are read by their own owners
         } else {
             throw LoadError(contentPath + ": not a scene, prefab or data asset");

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "engine/serialize/Asset.h"
+#include "engine/serialize/JsonTree.h"
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <typeindex>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -53,7 +52,7 @@ public:
 
     // Parses a content file; throws LoadError naming the file. Parsed files
     // are kept for a while (see ParsedFiles).
-    static std::shared_ptr<const nlohmann::json> ReadJson(const std::string& contentPath);
+    static std::shared_ptr<const JsonTree> ReadJson(const std::string& contentPath);
 
     // Parses scene "Scenes/<name>" and every content file it names (prefabs
     // and data, and theirs) into the parsed-file cache, so that its load only

@@ -3,7 +3,6 @@
 #include "engine/serialize/Reflect.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -11,18 +10,6 @@ namespace {
 template <class V>
 constexpr ValueKind KindFor() {
     return std::is_same_v<V, bool> ? ValueKind::Bool : ValueKind::Float;
-}
-
-// Whether a binding names a method that takes the event's value and leaves
-// its argument out. Anything the lookup cannot find is left for the
-// BoundEvent reader to report.
-bool TakesTheValue(const Json& b, ValueKind kind) {
-    if (!b.is_object() || b.contains("argument") || !b.contains("component") || !b.contains("method") ||
-        !b["component"].is_string() || !b["method"].is_string())
-        return false;
-    const TypeInfo* type = TypeRegistry::Find(b["component"].get<std::string>());
-    const MethodInfo* m = type ? type->FindMethod(b["method"].get<std::string>()) : nullptr;
-    return m && m->argument == kind;
 }
 
 } // namespace
@@ -54,20 +41,8 @@ void ValueEvent<V>::Invoke(V value) const {
 }
 
 template <class V>
-void ValueEvent<V>::Read(ValueEvent& out, const Json& j, LoadContext& ctx) {
-    // The BoundEvent reader insists on arguments; give the ones that take the
-    // value a placeholder and drop it again once read.
-    Json filled = j;
-    std::vector<size_t> dynamic;
-    if (filled.is_array())
-        for (size_t i = 0; i < filled.size(); ++i)
-            if (TakesTheValue(filled[i], KindFor<V>())) {
-                filled[i]["argument"] = V{};
-                dynamic.push_back(i);
-            }
-    codec::Read(out._content, filled, ctx);
-    for (size_t i : dynamic)
-        out._content.bindings[i].argument = {};
+void ValueEvent<V>::Read(ValueEvent& out, const JsonValue& j, LoadContext& ctx) {
+    codec::Read(out._content, j, ctx, KindFor<V>());
 }
 
 template class ValueEvent<float>;

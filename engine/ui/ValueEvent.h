@@ -3,11 +3,11 @@
 #include "engine/core/BoundEvent.h"
 
 #include <functional>
-#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 namespace engine {
 
+class JsonValue;
 class LoadContext;
 
 // An event that carries a value (a slider's float, a toggle's bool): the
@@ -29,7 +29,7 @@ public:
 
     // Content: the list of bindings that a BoundEvent takes, where a method
     // taking a V may leave out its argument.
-    static void Read(ValueEvent& out, const nlohmann::json& j, LoadContext& ctx);
+    static void Read(ValueEvent& out, const JsonValue& j, LoadContext& ctx);
     // The bindings in the shape the instantiate remap walks.
     BoundEvent& Content() { return _content; }
 

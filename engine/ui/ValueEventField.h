@@ -10,7 +10,7 @@ template <class T, class V>
 void ValueEventField(TypeBuilder<T>& t, std::string name, ValueEvent<V> T::*member) {
     t.Info().fields.push_back(MakeField(
         std::move(name),
-        [member](void* self, const Json& j, LoadContext& ctx) {
+        [member](void* self, const JsonValue& j, LoadContext& ctx) {
             ValueEvent<V>::Read(static_cast<T*>(self)->*member, j, ctx);
         },
         [member](void* self, const RefRemap& map) {

@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/serialize/JsonDocument.h"
 #include "engine/serialize/LoadContext.h"
 #include "engine/serialize/ObjectReader.h"
 
@@ -415,12 +416,13 @@ TEST_F(PhysicsTest, FlatCollidersEnterStayAndExit) {
 TEST_F(PhysicsTest, ContentReadsThePhysicsFields) {
     RegisterEngineTypes();
     LoadContext ctx("Scenes/Test");
-    Json j = Json::parse(R"({"name": "Door", "layer": 8, "components": [
+    JsonTree j = JsonDocument::ParseTree(R"({"name": "Door", "layer": 8, "components": [
         {"type": "BoxCollider", "size": [2, 3, 4], "isTrigger": true, "center": [0, 1, 0]},
         {"type": "Rigidbody", "mass": 2, "isKinematic": true, "drag": 0.5},
         {"type": "CharacterController", "radius": 0.4, "stepOffset": 0.2, "center": [0, 1, 0]},
-        {"type": "CircleCollider2D", "radius": 20, "offset": [5, 0]}]})");
-    GameObject* go = ObjectReader::ReadObject(j, nullptr, ctx);
+        {"type": "CircleCollider2D", "radius": 20, "offset": [5, 0]}]})",
+                                         "Scenes/Test");
+    GameObject* go = ObjectReader::ReadObject(*j, nullptr, ctx);
     ctx.ResolveDeferred();
     auto* box = go->GetComponent<BoxCollider>();
     ASSERT_NE(box, nullptr);

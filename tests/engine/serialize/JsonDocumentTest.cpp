@@ -4,6 +4,7 @@
 #include "engine/serialize/JsonDocument.h"
 #include "engine/serialize/LoadContext.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -66,4 +67,63 @@ TEST(JsonDocument, RefusesWhatTheLibraryRefusesAndKeysWrittenTwiceWhereAsked) {
     } catch (const LoadError& e) {
         EXPECT_NE(std::string(e.what()).find("the key 'n' is written twice"), std::string::npos) << e.what();
     }
+}
+
+// Content is read from the tree form: the same values, each object's members
+// in the order of their keys whatever the file's, found by key in short and
+// long objects alike; a key written twice is reported at its first repeat in
+// the file, after anything wrong before it.
+TEST(JsonDocument, TheTreeHoldsTheSameValuesMembersInKeyOrderAndRefusesKeysWrittenTwice) {
+    std::string longObject = "{";
+    for (int i = 39; i >= 0; --i)
+        longObject += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + (i ? ", " : "}");
+    const std::string texts[] = {
+        R"({"z": [1, -2, 2.5, "s", null, true], "a": {"y": {}, "b": []}, "m": "\u00e9"})",
+        R"({"big": 123456789012345678901234567890, "n": 18446744073709551615})", // the slow parser's
+        longObject,
+    };
+    for (const std::string& text : texts) {
+        JsonTree tree = JsonDocument::ParseTree(text, "t");
+        EXPECT_EQ(tree->ToJson().dump(), nlohmann::json::parse(text).dump()) << text;
+        std::vector<std::string> keys;
+        for (const JsonValue& v : *tree)
+            keys.emplace_back(v.Key());
+        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << text;
+        for (const std::string& key : keys)
+            EXPECT_EQ(tree->Find(key),
+                      &(*tree)[size_t(std::find(keys.begin(), keys.end(), key) - keys.begin())]);
+        EXPECT_EQ(tree->Find("k40"), nullptr);
+        EXPECT_EQ(JsonDocument::Tree(tree->ToJson())->ToJson(), tree->ToJson()) << text;
+    }
+    JsonTree kinds = JsonDocument::ParseTree(R"([3, -3, 3.0, 18446744073709551615])", "t");
+    EXPECT_EQ(kinds->Size(), 4u);
+    EXPECT_EQ((*kinds)[0].GetType(), JsonValue::Type::Integer);
+    EXPECT_EQ((*kinds)[1].Integer(), -3);
+    EXPECT_EQ((*kinds)[2].GetType(), JsonValue::Type::Double);
+    EXPECT_EQ((*kinds)[3].GetType(), JsonValue::Type::Unsigned);
+    EXPECT_TRUE((*kinds)[0].Find("x") == nullptr && (*kinds)[0].begin() == (*kinds)[0].end());
+
+    // In a long object, the repeat is found by sorting its keys.
+    std::string longTwice = longObject, longInner = longObject;
+    longTwice.insert(longTwice.size() - 1, R"(, "k3": {"a": 1, "a": 2}, "k7": 0)");
+    longInner.insert(longInner.size() - 1, R"(, "z": {"a": 1, "a": 2}, "k3": 0)");
+    const std::pair<std::string, const char*> twice[] = {
+        {R"({"b": 1, "a": {"x": 1, "x": 2}, "b": 2})", "t: a: the key 'x' is written twice"},
+        {R"({"b": 1, "b": 2, "a": {"x": 1, "x": 2}})", "t: top level: the key 'b' is written twice"},
+        {R"([0, {"list": [{"k": 1}, {"k": 1, "k": 2}]}])", "t: [1].list[1]: the key 'k' is written twice"},
+        {longTwice, "t: top level: the key 'k3' is written twice"},
+        {longInner, "t: z: the key 'a' is written twice"},
+    };
+    for (const auto& [text, message] : twice) {
+        try {
+            JsonDocument::ParseTree(text, "t");
+            ADD_FAILURE() << text << " was read";
+        } catch (const LoadError& e) {
+            EXPECT_STREQ(e.what(), message) << text;
+        }
+    }
+    // Where asked, the last one is kept, in its key's place.
+    JsonTree last =
+        JsonDocument::ParseTree(R"({"b": 1, "a": 0, "b": 2})", "t", JsonDocument::DuplicateKeys::KeepLast);
+    EXPECT_EQ(last->ToJson().dump(), R"({"a":0,"b":2})");
 }
