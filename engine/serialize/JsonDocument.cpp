@@ -74,6 +74,9 @@ public:
         tree._text = std::make_unique<char[]>(textBytes + 1);
         _text = tree._text.get();
         _values.clear();
+        // Content holds a value in every 8 bytes (compact) to 15 (formatted);
+        // a guess short of it costs a copy.
+        _values.reserve(textBytes / 8 + 1);
         _values.resize(1);
     }
 
@@ -106,12 +109,17 @@ public:
         case Type::OBJECT: {
             simdjson::dom::object fields = e.get_object().value_unsafe();
             size_t first = Items(at, JsonValue::Type::Object, Count(fields));
+            // Keys in order (as the formatter writes them) are each written once.
             size_t i = first;
-            for (simdjson::dom::key_value_pair field : fields)
-                Name(_values[i++], field.key);
+            bool inOrder = true;
+            for (simdjson::dom::key_value_pair field : fields) {
+                Name(_values[i], field.key);
+                inOrder = inOrder && (i == first || _values[i - 1].Key() < field.key);
+                ++i;
+            }
             // A key written twice is reported where it stands, after what
             // comes before it (and may hold a key written twice of its own).
-            size_t twice = _refuse ? FirstRepeated(first, _values[at]._size) : SIZE_MAX;
+            size_t twice = _refuse && !inOrder ? FirstRepeated(first, _values[at]._size) : SIZE_MAX;
             i = 0;
             for (simdjson::dom::key_value_pair field : fields) {
                 if (i == twice)
@@ -124,7 +132,8 @@ public:
                 }
                 ++i;
             }
-            SortMembers(at);
+            if (!inOrder)
+                SortMembers(at);
             break;
         }
         case Type::INT64:
@@ -256,8 +265,6 @@ private:
                         return i;
             return SIZE_MAX;
         }
-        if (InOrder(m, n))
-            return SIZE_MAX;
         std::vector<uint32_t> order(n);
         std::iota(order.begin(), order.end(), 0u);
         std::stable_sort(order.begin(), order.end(),
@@ -268,19 +275,10 @@ private:
                 found = std::min<size_t>(found, order[i]);
         return found;
     }
-    static bool InOrder(const JsonValue* m, size_t n) {
-        for (size_t i = 1; i < n; ++i)
-            if (!(m[i - 1].Key() < m[i].Key()))
-                return false;
-        return true;
-    }
-    // Sorts an object's members by key (the formatter writes them so, so
-    // mostly there is nothing to do); of a key written twice the last stays.
+    // Sorts an object's members by key; of a key written twice the last stays.
     void SortMembers(size_t at) {
         JsonValue* m = _values.data() + _values[at]._first;
         size_t n = _values[at]._size;
-        if (InOrder(m, n))
-            return;
         std::stable_sort(m, m + n, [](const JsonValue& a, const JsonValue& b) { return a.Key() < b.Key(); });
         size_t kept = 0;
         for (size_t i = 0; i < n; ++i)
