@@ -235,10 +235,13 @@ bool ScenePass::Build() {
 }
 
 bool ScenePass::BuildAhead() {
-    // The programs of the lighting in use first.
-    for (bool perPixel : {_perPixel, !_perPixel})
-        for (size_t i = 0; i < _lit.size(); ++i)
-            if (bool(i & 2) == perPixel && _lit[i].program.BuildAhead())
+    // Only the lit programs the quality level draws with: each holds about a
+    // megabyte of the driver's, so the others are built when a level that
+    // draws with them is first drawn.
+    const int taps = _quality.shadowMapSize > 0 ? _quality.shadowTaps : 0;
+    for (int shadowTaps : {0, taps})
+        for (bool textured : {false, true})
+            if (LitFor(textured, shadowTaps).program.BuildAhead())
                 return true;
     return _shadows.BuildAhead() || _sky.BuildAhead() || _outline.BuildAhead();
 }

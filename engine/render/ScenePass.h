@@ -32,7 +32,8 @@ public:
 
     // Its programs are built at their first draw, or by BuildAhead.
     bool Build();
-    // Builds one program not yet drawn with; false when all are built.
+    // Builds one program the quality level draws with that is not built yet;
+    // false when there is none.
     bool BuildAhead();
     // What the quality level asks for, from the next draw on.
     void SetQuality(const RenderQuality& quality) { _quality = quality; }
