@@ -113,12 +113,13 @@ void Renderer::DrawFrame() {
     _sceneSamples = 1;
     if (!covered) {
         // The scene goes straight into the window when it needs neither a
-        // smaller picture nor samples, or when no framebuffer can be made for them.
+        // smaller picture nor samples and the window has a depth buffer, or
+        // when no framebuffer can be made for it.
         const float scale = std::clamp(quality.renderScale, 0.1f, 1.0f);
         const glm::ivec2 inner = glm::max(glm::ivec2(glm::round(glm::vec2(size) * scale)), glm::ivec2(1));
         // Without a camera there is only the clear, made in the window itself.
-        const bool aside =
-            camera && (inner != size || quality.samples > 1) && _target->Begin(inner, quality.samples);
+        const bool aside = camera && (inner != size || quality.samples > 1 || !window->HasDepth()) &&
+                           _target->Begin(inner, quality.samples);
         _scene->Draw(scene, camera, *_textures, aside ? inner : size,
                      aside ? float(inner.y) / float(size.y) : 1.0f);
         if (aside)

@@ -93,7 +93,9 @@ std::unique_ptr<Window> Window::Open(const Options& options) {
         return nullptr;
     std::unique_ptr<Window> w(new Window());
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // No depth buffer: the scene is drawn into a target of its own with one,
+    // and the UI needs none (a 1280x720 one is 3.7 MB of the driver's).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -172,6 +174,8 @@ bool Window::CreateContext(bool gles) {
     }
     SDL_GL_MakeCurrent(Sdl(_window), _context);
     _gles = !epoxy_is_desktop_gl();
+    _depthBits = 0;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &_depthBits);
     auto text = [](GLenum name) {
         const GLubyte* s = glGetString(name);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");

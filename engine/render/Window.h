@@ -42,6 +42,8 @@ public:
     glm::ivec2 Size() const;
     void SetSize(int width, int height);
     bool IsGles() const { return _gles; }
+    // Its framebuffer has a depth buffer (it is asked for none; a driver may give one).
+    bool HasDepth() const { return _depthBits > 0; }
     // "OpenGL 3.3 (Core Profile) Mesa ... llvmpipe" and the like.
     const std::string& Description() const { return _description; }
 
@@ -73,6 +75,7 @@ private:
     void* _window = nullptr;
     void* _context = nullptr;
     bool _gles = false;
+    int _depthBits = 0;
     uint64_t _serial = 0;
     std::string _description;
 };
