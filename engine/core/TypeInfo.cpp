@@ -38,11 +38,12 @@ std::vector<const MethodInfo*> TypeInfo::FindMethods(std::string_view method) co
 }
 
 const MethodInfo* TypeInfo::FindOverload(std::string_view method, ValueKind argument) const {
-    auto all = FindMethods(method);
+    // An int argument takes a float overload where there is no int one.
     for (ValueKind want : {argument, argument == ValueKind::Int ? ValueKind::Float : argument})
-        for (const MethodInfo* m : all)
-            if (m->argument == want)
-                return m;
+        for (const TypeInfo* t = this; t; t = t->base)
+            for (const MethodInfo& m : t->methods)
+                if (m.argument == want && m.name == method)
+                    return &m;
     return nullptr;
 }
 

@@ -7,8 +7,11 @@
 namespace engine {
 
 std::string LoadContext::Place() const {
+    std::vector<Part> kept;
+    if (_place.empty() && _resolving != kNoPlace)
+        KeptPlace(_resolving, kept);
     std::string place;
-    for (const Part& p : _place)
+    for (const Part& p : _place.empty() ? kept : _place)
         if (p.key.empty())
             ((place += '[') += std::to_string(p.index)) += ']';
         else
@@ -60,16 +63,18 @@ std::string_view LoadContext::Keep(std::string_view text) {
 }
 
 void LoadContext::Queue(Fixup fixup) {
-    // The parts of the place not yet kept for an earlier fixup are kept now.
-    for (size_t d = 0; d < _place.size(); ++d) {
+    // The parts of the place not yet kept for an earlier fixup are kept now:
+    // those after the last one kept (a part is kept with every part before it).
+    size_t d = _place.size();
+    while (d > 0 && _place[d - 1].kept == kNoPlace)
+        --d;
+    for (; d < _place.size(); ++d) {
         Part& p = _place[d];
-        if (p.kept != kNoPlace)
-            continue;
         p.kept = uint32_t(_keptPlaces.size());
         _keptPlaces.push_back(
             {p.key.empty() ? p.key : Keep(p.key), p.index, d ? _place[d - 1].kept : kNoPlace});
     }
-    fixup.place = _place.empty() ? kNoPlace : _place.back().kept;
+    fixup.place = _place.empty() ? _resolving : _place.back().kept;
     if (!fixup.work)
         fixup.path = Keep(fixup.path);
     _fixups.push_back(std::move(fixup));
@@ -83,29 +88,38 @@ void LoadContext::DeferObject(std::string_view path, void* target, ObjectSetter 
     Queue({kNoPlace, {}, path, target, set});
 }
 
+void LoadContext::KeptPlace(uint32_t last, std::vector<Part>& out) const {
+    out.clear();
+    for (uint32_t k = last; k != kNoPlace; k = _keptPlaces[k].parent)
+        out.push_back({_keptPlaces[k].key, _keptPlaces[k].index, k});
+    std::reverse(out.begin(), out.end());
+}
+
 void LoadContext::ResolveDeferred() {
     // Each fixup runs at the place it was queued from; ours comes back after,
     // also when one fails, with none of its parts kept (they go below).
     struct Restore {
-        std::vector<Part>& place;
+        LoadContext& ctx;
         std::vector<Part> saved;
         ~Restore() {
             for (Part& p : saved)
                 p.kept = kNoPlace;
-            place = std::move(saved);
+            ctx._place = std::move(saved);
+            ctx._resolving = kNoPlace;
         }
-    } restore{_place, std::move(_place)};
+    } restore{*this, std::move(_place)};
     // Deferred work may defer more: the list is walked by index.
     for (size_t i = 0; i < _fixups.size(); ++i) {
         Fixup f = std::move(_fixups[i]);
-        _place.clear();
-        for (uint32_t k = f.place; k != kNoPlace; k = _keptPlaces[k].parent)
-            _place.push_back({_keptPlaces[k].key, _keptPlaces[k].index, k});
-        std::reverse(_place.begin(), _place.end());
         if (f.work) {
+            _resolving = kNoPlace;
+            KeptPlace(f.place, _place);
             f.work();
             continue;
         }
+        // A path's place is only put together if it fails.
+        _place.clear();
+        _resolving = f.place;
         GameObject* go = FindObject(f.path);
         if (!go)
             Fail("unresolved reference '" + std::string(f.path) + "'");

@@ -89,12 +89,16 @@ private:
     };
 
     GameObject* FindFromRootName(std::string_view path) const;
+    // The parts of a kept place, outermost first.
+    void KeptPlace(uint32_t last, std::vector<Part>& out) const;
     void Queue(Fixup fixup);
     // A copy of text that lives as long as this context: the document the
     // deferred work came from may be gone by the time it runs.
     std::string_view Keep(std::string_view text);
 
     std::vector<Part> _place;
+    // While an object path is resolved, its kept place (then _place is empty).
+    uint32_t _resolving = kNoPlace;
     std::vector<KeptPart> _keptPlaces;
     std::vector<std::unique_ptr<char[]>> _kept;
     size_t _keptSize = 0, _keptUsed = 0; // of the last of _kept

@@ -58,9 +58,13 @@ std::string TypeName(const JsonValue& j) {
 }
 
 // A float field takes finite numbers only: 1e39 would read as infinity.
+bool FitsFloat(double v) {
+    return std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max());
+}
+
 float FiniteFloat(const JsonValue& j, LoadContext& ctx) {
     double v = j.Number();
-    if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
+    if (!FitsFloat(v))
         ctx.Fail("number out of range: " + j.ToJson().dump());
     return float(v);
 }
@@ -70,10 +74,14 @@ void ReadFloats(V& out, const JsonValue& j, LoadContext& ctx, const char* what) 
     if (!j.IsArray() || j.Size() != N)
         Expected(what, j, ctx);
     for (int i = 0; i < N; ++i) {
-        if (!j[size_t(i)].IsNumber())
+        const JsonValue& v = j[size_t(i)];
+        if (!v.IsNumber())
             Expected(what, j, ctx);
-        LoadContext::Scope s(ctx, size_t(i));
-        out[i] = FiniteFloat(j[size_t(i)], ctx);
+        if (!FitsFloat(v.Number())) {
+            LoadContext::Scope s(ctx, size_t(i));
+            FiniteFloat(v, ctx);
+        }
+        out[i] = float(v.Number());
     }
 }
 
