@@ -8,10 +8,10 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <numeric>
 #include <set>
 #include <simdjson.h>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -109,20 +109,22 @@ public:
         case Type::OBJECT: {
             simdjson::dom::object fields = e.get_object().value_unsafe();
             size_t first = Items(at, JsonValue::Type::Object, Count(fields));
-            // Keys in order (as the formatter writes them) are each written once.
-            size_t i = first;
+            // Keys in order (as the formatter writes them) are each written
+            // once; from the first out of order on, each is looked up among
+            // those before it. A key written twice is reported where it
+            // stands, after what comes before it (which may hold one of its own).
             bool inOrder = true;
+            std::unordered_set<std::string_view> seen;
+            size_t i = 0;
             for (simdjson::dom::key_value_pair field : fields) {
-                Name(_values[i], field.key);
-                inOrder = inOrder && (i == first || _values[i - 1].Key() < field.key);
-                ++i;
-            }
-            // A key written twice is reported where it stands, after what
-            // comes before it (and may hold a key written twice of its own).
-            size_t twice = _refuse && !inOrder ? FirstRepeated(first, _values[at]._size) : SIZE_MAX;
-            i = 0;
-            for (simdjson::dom::key_value_pair field : fields) {
-                if (i == twice)
+                Name(_values[first + i], field.key);
+                if (inOrder && i > 0 && !(_values[first + i - 1].Key() < field.key)) {
+                    inOrder = false;
+                    if (_refuse)
+                        for (size_t k = 0; k < i; ++k)
+                            seen.insert(_values[first + k].Key());
+                }
+                if (!inOrder && _refuse && !seen.insert(_values[first + i].Key()).second)
                     throw WrittenTwiceAt{std::string(field.key), {}};
                 try {
                     Fill(first + i, field.value);
@@ -254,27 +256,6 @@ private:
         v._size = uint32_t(text.size());
     }
 
-    // The first member (by its place in the file) whose key an earlier one
-    // has, or SIZE_MAX.
-    size_t FirstRepeated(size_t first, size_t n) const {
-        const JsonValue* m = _values.data() + first;
-        if (n <= 16) {
-            for (size_t i = 1; i < n; ++i)
-                for (size_t k = 0; k < i; ++k)
-                    if (m[k].Key() == m[i].Key())
-                        return i;
-            return SIZE_MAX;
-        }
-        std::vector<uint32_t> order(n);
-        std::iota(order.begin(), order.end(), 0u);
-        std::stable_sort(order.begin(), order.end(),
-                         [m](uint32_t a, uint32_t b) { return m[a].Key() < m[b].Key(); });
-        size_t found = SIZE_MAX;
-        for (size_t i = 1; i < n; ++i)
-            if (m[order[i - 1]].Key() == m[order[i]].Key())
-                found = std::min<size_t>(found, order[i]);
-        return found;
-    }
     // Sorts an object's members by key; of a key written twice the last stays.
     void SortMembers(size_t at) {
         JsonValue* m = _values.data() + _values[at]._first;
