@@ -71,8 +71,7 @@ void DrawList::Build(RenderScene& scene, const glm::mat4& viewProjection, glm::v
         }
         glm::vec3 d = world.center - eye;
         float distance = glm::dot(d, d);
-        std::shared_ptr<Texture> picture =
-            r->material.picture ? r->material.picture : textures.Load(r->material.texture);
+        std::shared_ptr<Texture> picture = r->DrawnPicture(textures);
         auto& list = r->material.color.a < 1.0f ? _transparent : _opaque;
         const float tileSize = picture ? std::max(r->material.tileSize, 0.0f) : 0.0f;
         list.push_back({{r, model, distance, DetailFor(r->mesh, world, distance, pixelsPerUnit),

@@ -2,6 +2,7 @@
 
 #include "engine/image/Texture.h"
 #include "engine/render/RenderScene.h"
+#include "engine/render/TextureCache.h"
 #include "engine/serialize/Reflect.h"
 
 #include <algorithm>
@@ -16,6 +17,13 @@ void MeshRenderer::SetTexture(std::string contentPath) {
 
 void MeshRenderer::SetPicture(std::shared_ptr<Texture> picture) {
     material.picture = std::move(picture);
+}
+
+std::shared_ptr<Texture> MeshRenderer::DrawnPicture(TextureCache& textures) {
+    if (material.picture)
+        return material.picture;
+    _loaded = textures.Load(material.texture);
+    return _loaded;
 }
 
 Bounds MeshRenderer::WorldBounds() const {

@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class TextureCache;
 template <class T>
 class TypeBuilder;
 
@@ -26,6 +27,9 @@ public:
     // Swaps the picture for one made at run time (null goes back to the path).
     void SetPicture(std::shared_ptr<Texture> picture);
     void SetOutlined(bool on) { outlined = on; }
+    // What it is drawn with: the picture made at run time, else its texture
+    // path's, held here once loaded so that it goes with the renderer.
+    std::shared_ptr<Texture> DrawnPicture(TextureCache& textures);
 
     // The world box around the mesh where its transform puts it now.
     Bounds WorldBounds() const;
@@ -40,6 +44,7 @@ public:
 private:
     friend class RenderScene;
     int _sceneSlot = -1;
+    std::shared_ptr<Texture> _loaded;
 };
 
 } // namespace engine

@@ -151,6 +151,12 @@ void Renderer::Frame() {
     DrawFrame();
     window->Swap();
     _texts->EndFrame();
+    // The first frame of a new scene (made while the old one is still there,
+    // so never at its address) says which pictures the cache keeps.
+    if (Scene* scene = &_world->ActiveScene(); scene != _drawnScene) {
+        _textures->KeepOnlyAsked();
+        _drawnScene = scene;
+    }
     _textures->Collect();
     // After the first frame (the splash, shown as soon as it can be), each
     // frame builds one program not yet drawn with, so that the splash and

@@ -11,6 +11,7 @@ namespace engine {
 
 class FeedPass;
 class ScenePass;
+class Scene;
 class SceneTarget;
 class TextCache;
 class Texture;
@@ -71,6 +72,7 @@ private:
     Window* _window = nullptr;
     uint64_t _windowSerial = 0;
     World* _world = nullptr;
+    const Scene* _drawnScene = nullptr; // the active scene of the last frame drawn
     // GL objects, freed with the renderer while the window's context is current.
     std::unique_ptr<TextureCache> _textures;
     std::unique_ptr<TextCache> _texts;

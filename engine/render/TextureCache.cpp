@@ -50,9 +50,21 @@ TextureCache::~TextureCache() {
 std::shared_ptr<Texture> TextureCache::Load(const std::string& contentPath) {
     if (contentPath.empty())
         return nullptr;
-    auto it = _files.find(contentPath);
-    if (it != _files.end())
-        return it->second;
+    File& file = _files[contentPath];
+    if (file.missing)
+        return nullptr;
+    std::shared_ptr<Texture> picture = file.picture.lock();
+    if (!picture) {
+        picture = Read(contentPath);
+        file.missing = !picture;
+        file.picture = picture;
+    }
+    file.kept = picture;
+    file.askedIn = _frame;
+    return picture;
+}
+
+std::shared_ptr<Texture> TextureCache::Read(const std::string& contentPath) {
     namespace fs = std::filesystem;
     std::string error;
     fs::path file = ContentPath::Resolve(contentPath, error);
@@ -68,7 +80,6 @@ std::shared_ptr<Texture> TextureCache::Load(const std::string& contentPath) {
         picture = Texture::FromFile(file.string());
     if (picture && (picture->Width() == 0 || picture->Height() == 0))
         picture.reset();
-    _files.emplace(contentPath, picture);
     return picture;
 }
 
@@ -129,6 +140,7 @@ bool TextureCache::IsOpaque(const Texture* picture) const {
 }
 
 void TextureCache::Collect() {
+    ++_frame;
     for (auto it = _gpu.begin(); it != _gpu.end();) {
         if (it->second.picture.expired()) {
             glDeleteTextures(1, &it->second.id);
@@ -136,6 +148,18 @@ void TextureCache::Collect() {
         } else {
             ++it;
         }
+    }
+}
+
+void TextureCache::KeepOnlyAsked() {
+    for (auto it = _files.begin(); it != _files.end();) {
+        File& file = it->second;
+        if (file.askedIn != _frame)
+            file.kept.reset();
+        if (!file.missing && file.picture.expired())
+            it = _files.erase(it);
+        else
+            ++it;
     }
 }
 

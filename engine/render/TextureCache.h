@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -8,10 +9,12 @@ namespace engine {
 
 class Texture;
 
-// The renderer's pictures: content paths loaded once (a broken or missing
-// file is logged once and then drawn as if it had no picture), and GL
-// textures made for pictures the first time they are drawn and freed once
-// nobody holds the picture any more.
+// The renderer's pictures: content paths loaded once and shared while
+// anything holds the picture (a broken or missing file is logged once and
+// then drawn as if it had no picture), and GL textures made for pictures the
+// first time they are drawn and freed once nobody holds the picture any more.
+// The cache itself keeps a loaded picture until a new scene has been drawn
+// without asking for it, so what a scene no longer shows does not stay.
 class TextureCache {
 public:
     TextureCache() = default;
@@ -27,8 +30,12 @@ public:
     unsigned Bind(const std::shared_ptr<Texture>& picture, bool tiled = false);
     // Whether a bound picture has no see-through pixel (so it needs no blending).
     bool IsOpaque(const Texture* picture) const;
-    // Frees the GL textures of pictures nobody holds.
+    // Ends a frame: frees the GL textures of pictures nobody holds.
     void Collect();
+    // A new scene has just been drawn: the pictures not asked for in that
+    // frame are no longer kept by the cache (read again if asked for later,
+    // unless something else holds them still).
+    void KeepOnlyAsked();
     size_t GpuCount() const { return _gpu.size(); }
 
 private:
@@ -41,11 +48,20 @@ private:
     unsigned White();
     void UseTiling(bool tiled);
 
-    std::unordered_map<std::string, std::shared_ptr<Texture>> _files;
+    struct File {
+        std::weak_ptr<Texture> picture;
+        std::shared_ptr<Texture> kept; // until KeepOnlyAsked when not asked
+        uint64_t askedIn = 0;          // the frame it was last asked for
+        bool missing = false;          // logged; not looked for again
+    };
+    std::shared_ptr<Texture> Read(const std::string& contentPath);
+
+    std::unordered_map<std::string, File> _files;
     std::unordered_map<const Texture*, Upload> _gpu;
     unsigned _white = 0;
     unsigned _tiledSampler = 0;
     bool _tiling = false;
+    uint64_t _frame = 0;
 };
 
 } // namespace engine

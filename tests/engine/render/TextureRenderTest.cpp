@@ -147,3 +147,34 @@ TEST_F(TextureRenderTest, APictureFromAFileLetsItsPixelsGoOnceDrawnAndReadsThemA
     EXPECT_TRUE(red->Pixels().empty());
     EXPECT_TRUE(log.ContainsError("Textures/Red.png"));
 }
+
+// The cache keeps a picture for its path until a new scene is drawn without
+// asking for it; a picture something else still holds stays the one shared.
+TEST_F(TextureRenderTest, APictureTheNextSceneDoesNotDrawIsLetGoWithItsUpload) {
+    WritePicture("Textures/Red.png", 1, 1, {255, 0, 0, 255});
+    WritePicture("Textures/Blue.png", 1, 1, {0, 0, 255, 255});
+    WritePicture("Textures/Green.png", 1, 1, {0, 255, 0, 255});
+    TextureCache& textures = renderer->Textures();
+    std::shared_ptr<Texture> held = textures.Load("Textures/Green.png"); // as an image on screen holds it
+    std::weak_ptr<Texture> red = textures.Load("Textures/Red.png");
+    quad->SetTexture("Textures/Red.png");
+    ExpectColours(Quarters(), {kR, kR, kR, kR}, "red");
+    quad->SetTexture("Textures/Blue.png");
+    ExpectColours(Quarters(), {kB, kB, kB, kB}, "blue");
+    world.RunFor(0.5);
+    EXPECT_FALSE(red.expired()) << "kept while the scene that drew it is shown";
+    const size_t uploads = textures.GpuCount();
+
+    world.SetBuildOrder({"Next"});
+    world.SetSceneLoader([this](Scene&) {
+        MakeCamera({0, 0, -1.2f}, 60);
+        MakeMesh(PrimitiveType::Quad, {0, 0, 0}, Color::White())->SetTexture("Textures/Blue.png");
+    });
+    world.LoadScene(0);
+    world.Step(1.0 / 60);
+    ExpectColours(Quarters(), {kB, kB, kB, kB}, "blue in the next scene");
+    EXPECT_TRUE(red.expired());
+    EXPECT_EQ(textures.GpuCount(), uploads - 1) << "the red upload is freed with its picture";
+    EXPECT_EQ(textures.Load("Textures/Green.png"), held);
+    quad = nullptr;
+}
