@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/CameraFeed.h"
+#include "engine/render/FirstSceneAhead.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/Window.h"
@@ -120,8 +121,8 @@ struct Options {
 
 constexpr uint32_t kReplaySeed = 20240601;
 
-// content: the first scene's files, being parsed on a worker.
-bool RunGame(Options& o, std::future<void>& content) {
+// content: the first scene, being read ahead on a worker.
+bool RunGame(Options& o, engine::FirstSceneAhead& content) {
     const double seconds = o.seconds, fixedDt = o.fixedDt;
     // The window outlives the world that draws into it.
     std::unique_ptr<engine::Window> window;
@@ -138,7 +139,7 @@ bool RunGame(Options& o, std::future<void>& content) {
     engine::Device::SetHeadless(o.headless);
     engine::Device::SetDataFolder(o.dataDir);
     engine::Device::LoadSettings(o.settingsFile); // logs each refused setting itself
-    content.wait();
+    content.WaitParsed();
     if (!engine::Resources::Install(world))
         return false;
     world.LoadScene(0);
@@ -312,12 +313,12 @@ int main(int argc, char** argv) {
     }
     if (locked == engine::DataFolderLock::Result::Unavailable)
         engine::Log::Info("schoolday: the data folder cannot be locked ({})", lockError);
-    // The first scene's files are parsed on one worker and the GL driver
-    // loads on another while the game opens its saved state and builds the
-    // first scene. The parser's thread starts first: a thread started while
-    // the driver's libraries load waits for the dynamic linker.
-    std::future<void> content =
-        std::async(std::launch::async, [] { engine::Resources::PrefetchFirstScene(); });
+    // The first scene's files are parsed (and its pictures decoded) on one
+    // worker and the GL driver loads on another while the game opens its
+    // saved state and builds the first scene. The parser's thread starts
+    // first: a thread started while the driver's libraries load waits for
+    // the dynamic linker.
+    engine::FirstSceneAhead content(!headless);
     if (!headless)
         engine::Window::Prepare();
     engine::Prefs::Open(dataDir);

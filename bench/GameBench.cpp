@@ -29,6 +29,7 @@ int main() {
 #include "engine/input/Input.h"
 #include "engine/mesh/Primitives.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FirstSceneAhead.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderScene.h"
@@ -183,9 +184,9 @@ struct Session {
     engine::Renderer* renderer = nullptr;
     Clock::time_point drawStart;
     double drawMs = 0;
-    std::future<void> content; // the first scene, parsed ahead
-    double openMs = 0;         // opening the window and installing the renderer
-    double windowRss = 0;      // the resident set just after
+    std::optional<engine::FirstSceneAhead> content; // the first scene, read ahead
+    double openMs = 0;                              // opening the window and installing the renderer
+    double windowRss = 0;                           // the resident set just after
 
     // Window, world and renderer, for a scene made by hand.
     bool Open() {
@@ -194,9 +195,10 @@ struct Session {
     }
 
     // What the game does before its first scene is built: the first scene
-    // parsed and the GL driver loaded on workers, a fresh saved game, a world.
+    // read ahead (parsed, its pictures decoded) and the GL driver loaded on
+    // workers, a fresh saved game, a world.
     void Begin() {
-        content = std::async(std::launch::async, [] { engine::Resources::PrefetchFirstScene(); });
+        content.emplace(!headless);
         if (!headless)
             engine::Window::Prepare();
         // Every session starts from a fresh saved game, as on a first install.
@@ -241,8 +243,8 @@ struct Session {
         // SCHOOLDAY_BENCH_QUALITY=N draws at quality level N instead of the settings' one.
         if (const char* quality = std::getenv("SCHOOLDAY_BENCH_QUALITY"); quality && *quality)
             engine::Device::SetQualityLevel(std::atoi(quality));
-        if (content.valid())
-            content.wait();
+        if (content)
+            content->WaitParsed();
         if (!engine::Resources::Install(*world))
             return false;
         world->LoadScene(0);

@@ -11,9 +11,10 @@
 namespace engine {
 namespace {
 
-std::shared_ptr<Texture> Adopt(stbi_uc* data, int w, int h, const std::string& what) {
+std::shared_ptr<Texture> Adopt(stbi_uc* data, int w, int h, const std::string& what, bool report = true) {
     if (!data) {
-        Log::Error("Texture: cannot read '{}': {}", what, stbi_failure_reason());
+        if (report)
+            Log::Error("Texture: cannot read '{}': {}", what, stbi_failure_reason());
         return nullptr;
     }
     std::vector<uint8_t> rgba(data, data + size_t(w) * size_t(h) * 4);
@@ -22,12 +23,13 @@ std::shared_ptr<Texture> Adopt(stbi_uc* data, int w, int h, const std::string& w
 }
 
 // A picture's header can claim any size; one past this is refused before decoding.
-bool FitsCap(int w, int h, const std::string& what) {
+bool FitsCap(int w, int h, const std::string& what, bool report = true) {
     if (w > 0 && h > 0 && w <= Texture::MaxSide && h <= Texture::MaxSide &&
         int64_t(w) * int64_t(h) <= Texture::MaxPixels)
         return true;
-    Log::Error("Texture: cannot read '{}': {}x{} pixels is larger than a picture may be ({} pixels)", what, w,
-               h, Texture::MaxPixels);
+    if (report)
+        Log::Error("Texture: cannot read '{}': {}x{} pixels is larger than a picture may be ({} pixels)",
+                   what, w, h, Texture::MaxPixels);
     return false;
 }
 
@@ -43,19 +45,30 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
 }
 
 std::shared_ptr<Texture> Texture::FromFile(const std::string& path) {
+    return Read(path, true);
+}
+
+std::shared_ptr<Texture> Texture::TryFromFile(const std::string& path) {
+    return Read(path, false);
+}
+
+std::shared_ptr<Texture> Texture::Read(const std::string& path, bool report) {
     int w = 0, h = 0, n = 0;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        Log::Error("Texture: cannot read '{}'", path);
+        if (report)
+            Log::Error("Texture: cannot read '{}'", path);
         return nullptr;
     }
     stbi_uc* data = nullptr;
-    if (!stbi_info_from_file(file, &w, &h, &n))
-        Log::Error("Texture: cannot read '{}': {}", path, stbi_failure_reason());
-    else if (FitsCap(w, h, path))
+    if (!stbi_info_from_file(file, &w, &h, &n)) {
+        if (report)
+            Log::Error("Texture: cannot read '{}': {}", path, stbi_failure_reason());
+    } else if (FitsCap(w, h, path, report)) {
         data = stbi_load_from_file(file, &w, &h, &n, 4);
+    }
     std::fclose(file);
-    auto picture = data ? Adopt(data, w, h, path) : nullptr;
+    auto picture = data ? Adopt(data, w, h, path, report) : nullptr;
     if (picture)
         picture->_file = path;
     return picture;

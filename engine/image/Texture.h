@@ -19,6 +19,8 @@ public:
 
     // A PNG (or JPEG, BMP, ...) file; null with a logged error when it cannot be read.
     static std::shared_ptr<Texture> FromFile(const std::string& path);
+    // The same without a word when it cannot be read (the caller reports it, or reads it again later).
+    static std::shared_ptr<Texture> TryFromFile(const std::string& path);
     // An encoded picture in memory; what names it in the error.
     static std::shared_ptr<Texture> FromMemory(const void* bytes, size_t size, const std::string& what);
 
@@ -43,6 +45,8 @@ public:
     bool WritePng(const std::string& path) const;
 
 private:
+    static std::shared_ptr<Texture> Read(const std::string& path, bool report);
+
     int _width;
     int _height;
     mutable std::vector<uint8_t> _pixels;

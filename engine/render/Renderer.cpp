@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/CameraFeed.h"
 #include "engine/render/FeedPass.h"
+#include "engine/render/PictureAhead.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/ScenePass.h"
@@ -15,6 +16,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/UiPass.h"
 #include "engine/render/Window.h"
+#include "engine/serialize/ContentPrefetch.h"
 #include "engine/services/Device.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -25,6 +27,8 @@
 #include <algorithm>
 #include <cmath>
 #include <epoxy/gl.h>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -82,6 +86,9 @@ bool Renderer::Attach(Window& window) {
         Log::Error("Renderer: the shaders do not build; nothing will be drawn");
         return false;
     }
+    // The pictures of a scene read ahead are decoded with it.
+    _world->Service<ContentPrefetch>().Follow(
+        [](const std::set<std::string>& named) { PictureAhead::Shared().Decode(named); });
     _window = &window;
     _windowSerial = window.Serial();
     _screen = window.Size();

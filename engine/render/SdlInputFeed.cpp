@@ -74,7 +74,10 @@ void SdlInputFeed::Poll() {
     _mouseDelta = {0.0f, 0.0f};
     // Nothing comes in before the window opens; the driver may still be loading.
     if (SDL_WasInit(SDL_INIT_VIDEO) && !Window::LoadingDriver()) {
-        if (!_padsReady) {
+        // Controllers open at the second poll with a window: opening them
+        // reads SDL's mapping table and looks for devices (about 5 ms), which
+        // the first frame (the splash) does not wait for.
+        if (!_padsReady && ++_videoPolls >= 2) {
             _padsReady = true;
             // Controllers present now arrive as "added" events, like those plugged in later.
             // A window without focus (the offscreen one has none) still hears them.

@@ -64,6 +64,7 @@ private:
     std::set<int> _keys;
     std::map<int32_t, Pad> _controllers; // by joystick instance id
     bool _padsReady = false;
+    int _videoPolls = 0; // polls since the window's events could come in
     bool _focused = true;
     bool _minimised = false;
     glm::vec2 _mouseDelta{0.0f};

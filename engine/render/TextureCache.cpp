@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/image/Texture.h"
 #include "engine/render/GlTexture.h"
+#include "engine/render/PictureAhead.h"
 #include "engine/render/Window.h"
 #include "engine/serialize/ContentPath.h"
 
@@ -47,6 +48,15 @@ TextureCache::~TextureCache() {
         glDeleteSamplers(1, &_tiledSampler);
 }
 
+std::filesystem::path TextureCache::PictureFile(const std::string& contentPath, std::string& error) {
+    namespace fs = std::filesystem;
+    fs::path file = ContentPath::Resolve(contentPath, error);
+    std::error_code ec;
+    if (!file.empty() && !file.has_extension() && !fs::exists(file, ec))
+        file = ContentPath::Resolve(contentPath + ".png", error);
+    return file;
+}
+
 std::shared_ptr<Texture> TextureCache::Load(const std::string& contentPath) {
     if (contentPath.empty())
         return nullptr;
@@ -65,19 +75,19 @@ std::shared_ptr<Texture> TextureCache::Load(const std::string& contentPath) {
 }
 
 std::shared_ptr<Texture> TextureCache::Read(const std::string& contentPath) {
-    namespace fs = std::filesystem;
-    std::string error;
-    fs::path file = ContentPath::Resolve(contentPath, error);
-    std::error_code ec;
-    if (!file.empty() && !file.has_extension() && !fs::exists(file, ec))
-        file = ContentPath::Resolve(contentPath + ".png", error);
-    std::shared_ptr<Texture> picture;
-    if (file.empty())
-        Log::Error("Texture: {}", error);
-    else if (!fs::is_regular_file(file, ec))
-        Log::Error("Texture: no picture '{}' (looked for {})", contentPath, file.string());
-    else
-        picture = Texture::FromFile(file.string());
+    std::shared_ptr<Texture> picture = PictureAhead::Shared().Take(contentPath);
+    if (!picture) {
+        namespace fs = std::filesystem;
+        std::string error;
+        fs::path file = PictureFile(contentPath, error);
+        std::error_code ec;
+        if (file.empty())
+            Log::Error("Texture: {}", error);
+        else if (!fs::is_regular_file(file, ec))
+            Log::Error("Texture: no picture '{}' (looked for {})", contentPath, file.string());
+        else
+            picture = Texture::FromFile(file.string());
+    }
     if (picture && (picture->Width() == 0 || picture->Height() == 0))
         picture.reset();
     return picture;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,8 +23,12 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // A picture by content path, or null when it cannot be read.
+    // A picture by content path, or null when it cannot be read. One decoded
+    // ahead (see PictureAhead) is taken from there.
     std::shared_ptr<Texture> Load(const std::string& contentPath);
+    // The file of a picture's content path ("Pictures/UI/back" is back.png);
+    // empty, with the error, when the path is not one.
+    static std::filesystem::path PictureFile(const std::string& contentPath, std::string& error);
     // Binds the GL texture of a picture (a plain white one for null) to unit
     // 0 and returns it. A tiled picture repeats beyond its edges and is
     // filtered through its mipmaps, so a floor far away does not shimmer.

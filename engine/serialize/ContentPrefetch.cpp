@@ -18,7 +18,11 @@ void ContentPrefetch::Scene(const std::string& name) {
         return work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
     try {
-        _work.push_back(std::async(std::launch::async, [name] { Resources::PrefetchScene(name); }));
+        _work.push_back(std::async(std::launch::async, [name, followers = _followers] {
+            std::set<std::string> named = Resources::PrefetchScene(name);
+            for (const Follower& follow : followers)
+                follow(named);
+        }));
     } catch (const std::system_error& e) {
         // The scene is parsed when it loads, as it would be anyway.
         Log::Error("ContentPrefetch: no worker for scene {}: {}", name, e.what());

@@ -145,20 +145,22 @@ void ReadAhead(const JsonValue& j, std::set<std::string>& seen) {
 
 } // namespace
 
-void Resources::PrefetchScene(const std::string& name) {
+std::set<std::string> Resources::PrefetchScene(const std::string& name) {
     std::set<std::string> seen;
     ReadAheadFile("Scenes/" + name, seen);
+    return seen;
 }
 
-void Resources::PrefetchFirstScene() {
+std::set<std::string> Resources::PrefetchFirstScene() {
     try {
         auto build = ParsedFiles::Shared().Read("config/build", true);
         const JsonValue* scenes = (*build)->Find("scenes");
         if (scenes && scenes->IsArray() && !scenes->Empty() && (*scenes)[0].IsString())
-            PrefetchScene(std::string((*scenes)[0].String()));
+            return PrefetchScene(std::string((*scenes)[0].String()));
     } catch (const std::exception&) {
         // As above: the load that follows reports what is wrong.
     }
+    return {};
 }
 
 Ref<GameObject> Resources::LoadPrefabAsset(const std::string& contentPath, LoadContext& outer) {

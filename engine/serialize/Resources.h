@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <typeindex>
 
@@ -57,11 +58,12 @@ public:
     // Parses scene "Scenes/<name>" and every content file it names (prefabs
     // and data, and theirs) into the parsed-file cache, so that its load only
     // builds objects. Safe on a worker (see ContentPrefetch); a file that
-    // does not parse is left for the load to report.
-    static void PrefetchScene(const std::string& name);
+    // does not parse is left for the load to report. Returns every content
+    // path the files name, parsed or not (pictures and sounds among them).
+    static std::set<std::string> PrefetchScene(const std::string& name);
     // The same for the first scene of the build order, as the game starts
     // (on a worker while the window opens).
-    static void PrefetchFirstScene();
+    static std::set<std::string> PrefetchFirstScene();
 };
 
 } // namespace engine
