@@ -98,6 +98,13 @@ double CpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// CPU time of the calling thread, in ms.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // VmRSS from /proc/self/status, in MB.
 // A line of /proc/self/status in MB: "VmRSS", or "RssAnon" (heap and other
 // private memory) and "RssFile" (pages of mapped files: code of the program
@@ -321,6 +328,7 @@ void MeasureFrames(benchmark::State& state, Session& s) {
 // are timed apart: with fixed steps its 2 s cost frames, not time.
 struct Boot {
     double totalMs = 0, totalCpuMs = 0, waitMs = 0, waitCpuMs = 0, openMs = 0;
+    double probeMs = 0, probeCpuMs = 0; // looking for the menu, left out of the totals
     int frames = 0, waitFrames = 0;
     bool ok = false;
 };
@@ -337,9 +345,19 @@ Boot StartToMainMenu(Session& s, double* openRss = nullptr) {
     b.openMs = s.openMs;
     if (openRss)
         *openRss = s.windowRss;
+    // The bench's own looks for the menu and the panel (walks over every
+    // object, three a frame) are not the game's time.
+    auto shown = [&](const char* name) {
+        auto p0 = Clock::now();
+        double pc0 = ThreadCpuMs();
+        bool is = Shown(*s.world, name);
+        b.probeMs += Ms(Clock::now() - p0);
+        b.probeCpuMs += ThreadCpuMs() - pc0;
+        return is;
+    };
     double until = s.world->GetTime().realtime + 20.0;
-    while (!Shown(*s.world, "MainMenu") && s.world->GetTime().realtime < until) {
-        bool loadingBefore = Shown(*s.world, "Loading");
+    while (!shown("MainMenu") && s.world->GetTime().realtime < until) {
+        bool loadingBefore = shown("Loading");
         engine::Scene* scene = &s.world->ActiveScene();
         std::string name = scene->Name();
         auto f0 = Clock::now();
@@ -347,15 +365,15 @@ Boot StartToMainMenu(Session& s, double* openRss = nullptr) {
         s.world->Step(kFrame);
         double ms = Ms(Clock::now() - f0), cpu = CpuMs() - fc0;
         ++b.frames;
-        if (loadingBefore && Shown(*s.world, "Loading") && &s.world->ActiveScene() == scene &&
+        if (loadingBefore && shown("Loading") && &s.world->ActiveScene() == scene &&
             s.world->ActiveScene().Name() == name) {
             b.waitMs += ms;
             b.waitCpuMs += cpu;
             ++b.waitFrames;
         }
     }
-    b.totalMs = Ms(Clock::now() - t0);
-    b.totalCpuMs = CpuMs() - c0;
+    b.totalMs = Ms(Clock::now() - t0) - b.probeMs;
+    b.totalCpuMs = CpuMs() - c0 - b.probeCpuMs;
     b.ok = Shown(*s.world, "MainMenu");
     return b;
 }
@@ -364,6 +382,7 @@ void ReportBoot(benchmark::State& state, const Boot& b) {
     state.counters["menu_ms"] = b.totalMs - b.waitMs;
     state.counters["menu_cpu_ms"] = b.totalCpuMs - b.waitCpuMs;
     state.counters["with_wait_ms"] = b.totalMs;
+    state.counters["probe_ms"] = b.probeMs;
     state.counters["open_ms"] = b.openMs;
     state.counters["wait_frames"] = b.waitFrames;
     state.counters["frames"] = b.frames;
