@@ -253,27 +253,58 @@ void RoutineScheduler::RenumberTimed() {
         std::make_heap(heap->begin(), heap->end(), later);
 }
 
-void RoutineScheduler::HandleBuffer::Grow() {
-    uint32_t grown = std::max(capacity * 2, 256u);
-    if (grown > kIndexBits + 1u)
+void RoutineScheduler::HandleBuffer::Reserve(uint32_t needed) {
+    if (needed <= capacity)
+        return;
+    if (needed > kIndexBits + 1u)
         throw std::bad_alloc();
+    uint32_t grown = std::min(std::max({capacity * 2, needed, 256u}), kIndexBits + 1u);
     auto more = std::make_unique<Routine::Handle[]>(grown);
     std::copy_n(entries.get(), count, more.get());
     entries = std::move(more);
     capacity = grown;
 }
 
-void RoutineScheduler::RunListed(HandleBuffer& routines) {
-    // Entries of routines that end meanwhile are cleared in place; nothing is
-    // added to the list being resumed (a new wait goes to the other one), so
-    // it neither grows nor moves during the pass.
+void RoutineScheduler::HandleLists::Flip() {
+    if (!incoming.count)
+        return;
+    listed.Reserve(listed.count + incoming.count);
+    for (uint32_t i = 0; i < incoming.count; ++i)
+        if (Routine::Handle h = incoming.entries[i]) {
+            h.promise().waitEntry = list | listed.count;
+            listed.entries[listed.count++] = h;
+        }
+    incoming.count = 0;
+}
+
+template <uint32_t kAsks>
+void RoutineScheduler::RunListed(HandleLists& lists) {
+    // A routine that asks again keeps its place, moved down over the holes:
+    // one store in the array being read. Everything else asked during the
+    // pass goes to the incoming list, so this one neither grows nor moves.
+    HandleBuffer& routines = lists.listed;
     Routine::Handle* entries = routines.entries.get();
-    uint32_t count = routines.count;
-    for (uint32_t i = 0; i < count; ++i)
-        if (Routine::Handle h = entries[i])
-            Resume(h);
+    const uint32_t count = routines.count;
+    const uint32_t list = kAsks == Routine::promise_type::kAsksFrame ? kFrameList : kFixedList;
+    assert(list == lists.list);
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        Routine::Handle h = entries[i];
+        if (!h)
+            continue;
+        Routine::promise_type& p = h.promise();
+        p.waitEntry = kResuming;
+        h.resume();
+        uint32_t asked = p.waitEntry;
+        if (asked == kAsks && !_stopsAsked) [[likely]] {
+            p.waitEntry = list | kept;
+            entries[kept++] = h;
+        } else {
+            AfterResume(h, asked);
+        }
+    }
     assert(routines.entries.get() == entries && routines.count == count);
-    routines.count = 0;
+    routines.count = kept;
 }
 
 void RoutineScheduler::RunReady() {
@@ -291,7 +322,7 @@ void RoutineScheduler::RunDue() {
         RenumberTimed();
     RunReady();
     // Frame waits from earlier frames; those made during this frame wait on.
-    RunListed(_frameWaits.ToResume());
+    RunListed<Routine::promise_type::kAsksFrame>(_frameWaits);
     RunTimed(_gameHeap, _gameTime);
     RunTimed(_realHeap, _realTime);
     // Conditions: each is tested once per pass; one registered during the
@@ -315,7 +346,7 @@ void RoutineScheduler::RunDue() {
 
 void RoutineScheduler::RunFixedStep() {
     _fixedWaits.Flip();
-    RunListed(_fixedWaits.ToResume());
+    RunListed<Routine::promise_type::kAsksFixedStep>(_fixedWaits);
 }
 
 } // namespace engine

@@ -69,40 +69,41 @@ private:
         bool whileTrue;
     };
     // Routines waiting for the next frame or physics step, by handle, so that
-    // resuming one touches only its own frame. One list fills while the other
-    // is resumed; a routine that ends while listed leaves a hole (its promise
-    // says where its entry is). An entry never has both list bits: those are
-    // the promise's marks (being resumed, asking for a frame or a step).
+    // resuming one touches only its own frame. A pass resumes the listed ones
+    // and keeps those that ask again in place, packed towards the front; what
+    // is asked meanwhile comes in apart and joins the list at the next flip.
+    // A routine that ends while listed leaves a hole (its promise says where
+    // its entry is). An entry never has both list bits: those are the
+    // promise's marks (being resumed, asking for a frame or a step).
     static constexpr uint32_t kFrameList = 1u << 30, kFixedList = 2u << 30, kListBits = 3u << 30;
     static constexpr uint32_t kResuming = Routine::promise_type::kResuming;
     static_assert(kResuming == kListBits);
-    static constexpr uint32_t kBufferBit = 1u << 29, kIndexBits = kBufferBit - 1;
-    // A list of handles that only grows until it is emptied whole: a plain
-    // array and a count, so that adding is a store and an increment.
+    static constexpr uint32_t kIncomingBit = 1u << 29, kIndexBits = kIncomingBit - 1;
+    // Handles in a plain array and a count, so that adding is a store and an
+    // increment.
     struct HandleBuffer {
         std::unique_ptr<Routine::Handle[]> entries;
         uint32_t count = 0;
         uint32_t capacity = 0;
-        void Grow();
+        void Reserve(uint32_t needed);
     };
     struct HandleLists {
         explicit HandleLists(uint32_t listBits) : list(listBits) {}
-        HandleBuffer buffers[2];
-        uint32_t filling = 0;
+        HandleBuffer listed;   // resumed by the next pass
+        HandleBuffer incoming; // asked since the last flip
         const uint32_t list;
         [[gnu::always_inline]] void Add(Routine::Handle routine) {
-            HandleBuffer& buffer = buffers[filling];
-            if (buffer.count == buffer.capacity) [[unlikely]]
-                buffer.Grow();
-            routine.promise().waitEntry = list | (filling << 29) | buffer.count;
-            buffer.entries[buffer.count++] = routine;
+            if (incoming.count == incoming.capacity) [[unlikely]]
+                incoming.Reserve(incoming.count + 1);
+            routine.promise().waitEntry = list | kIncomingBit | incoming.count;
+            incoming.entries[incoming.count++] = routine;
         }
-        // The list filled so far becomes the one to resume; adding goes to the other.
-        void Flip() { filling ^= 1; }
-        HandleBuffer& ToResume() { return buffers[filling ^ 1]; }
-        void Clear(uint32_t entry) { buffers[(entry & kBufferBit) ? 1 : 0].entries[entry & kIndexBits] = {}; }
+        // What was asked so far joins the list the next pass resumes.
+        void Flip();
+        void Clear(uint32_t entry) {
+            (entry & kIncomingBit ? incoming : listed).entries[entry & kIndexBits] = {};
+        }
     };
-    static_assert(kBufferBit == 1u << 29);
 
     bool Valid(uint32_t slot, uint32_t generation) const {
         if (slot >= _slots.Size())
@@ -120,7 +121,8 @@ private:
     void PushTimed(std::vector<TimedWait>& heap, double due, uint32_t slot);
     void RunTimed(std::vector<TimedWait>& heap, double now);
     void RenumberTimed();
-    void RunListed(HandleBuffer& routines);
+    template <uint32_t kAsks>
+    void RunListed(HandleLists& lists);
     void RunReady();
 
     SlotPages<Slot, 8, 1u << 20> _slots; // 256 slots of 32 bytes a page

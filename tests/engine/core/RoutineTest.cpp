@@ -232,6 +232,48 @@ TEST_F(RoutineTest, FrameWaitsEndCleanlyWhenStoppedFromInsideThePass) {
     EXPECT_EQ(world.Routines().Count(), 0u);
 }
 
+// A routine started by another inside the pass, and one that comes out of a
+// timed wait, run again from the next frame, once a frame: the routines
+// listed before keep their order and those that asked anew follow in the order
+// they asked. One stopped while it waits never runs again.
+TEST_F(RoutineTest, FrameWaitsAskedDuringThePassResumeNextFrameInOrder) {
+    struct Spawner : Behaviour {
+        std::vector<std::string> log;
+        bool spawn = false;
+        Routine Tick(std::string name) {
+            for (;;) {
+                log.push_back(name);
+                if (std::exchange(spawn, false))
+                    StartRoutine(Tick(name + "+"));
+                co_await NextFrame{};
+            }
+        }
+        Routine AfterWait(std::string name) {
+            co_await WaitForSeconds{float(1.5 * kFrame)};
+            for (;;) {
+                log.push_back(name);
+                co_await NextFrame{};
+            }
+        }
+    };
+    auto* s = go->AddComponent<Spawner>();
+    s->StartRoutine(s->Tick("a"));
+    RoutineId timed = s->StartRoutine(s->AfterWait("t"));
+    s->StartRoutine(s->Tick("b"));
+    world.Step(kFrame);
+    s->spawn = true;
+    world.Step(kFrame); // a starts a+, which runs at once; t comes out of its wait
+    EXPECT_EQ(s->log, (std::vector<std::string>{"a", "b", "a", "b", "a", "a+", "b", "t"}));
+    s->log.clear();
+    world.Step(kFrame);
+    EXPECT_EQ(s->log, (std::vector<std::string>{"a", "b", "a+", "t"}));
+    s->log.clear();
+    s->StopRoutine(timed);
+    world.RunFor(2 * kFrame);
+    EXPECT_EQ(s->log, (std::vector<std::string>{"a", "b", "a+", "a", "b", "a+"}));
+    EXPECT_EQ(world.Routines().Count(), 3u);
+}
+
 // A wait of no time is a frame; a physics-step wait resumes once per step.
 TEST_F(RoutineTest, ZeroWaitsAreOneFrameAndStepWaitsFollowThePhysicsSteps) {
     struct Waiter : Behaviour {
