@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -237,6 +238,25 @@ void BM_RoutineStartFinish(benchmark::State& state) {
         state.SkipWithError("routines did not finish");
 }
 
+// A service of its type, by the current world, as the engine's modules find
+// theirs, with a dozen others made before it.
+template <int N>
+struct Registry {
+    int entries = N;
+};
+
+template <int... N>
+void MakeRegistries(World& world, std::integer_sequence<int, N...>) {
+    (world.Service<Registry<N>>(), ...);
+}
+
+void BM_ServiceLookup(benchmark::State& state) {
+    World world;
+    MakeRegistries(world, std::make_integer_sequence<int, 12>());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(&World::Current().Service<Registry<7>>());
+}
+
 } // namespace
 
 BENCHMARK(BM_MemoryPerObject)->Iterations(1);
@@ -244,5 +264,6 @@ BENCHMARK(BM_MemoryPerRoutine)->Iterations(1);
 BENCHMARK(BM_DelayedCalls)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefResolve);
 BENCHMARK(BM_RoutineStartFinish);
+BENCHMARK(BM_ServiceLookup);
 
 BENCHMARK_MAIN();

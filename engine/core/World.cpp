@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace engine {
@@ -28,15 +30,30 @@ World::~World() {
     for (GameObject* t : _templates)
         delete t;
     _templates.clear();
+    // One at a time, so that a service going sees the ones made before it.
     while (!_serviceOrder.empty()) {
+        std::shared_ptr<void> last = std::move(_serviceOrder.back());
         _serviceOrder.pop_back();
+        std::replace(_serviceSlots.begin(), _serviceSlots.end(), last.get(), static_cast<void*>(nullptr));
+        last.reset();
     }
-    _services.clear();
 #ifndef NDEBUG
     ReportLeaks();
 #endif
     Time::_state = nullptr;
     _current = nullptr;
+}
+
+uint32_t World::NextServiceSlot() {
+    static std::atomic<uint32_t> next{0};
+    return next++;
+}
+
+void World::AddService(uint32_t slot, std::shared_ptr<void> service) {
+    if (slot >= _serviceSlots.size())
+        _serviceSlots.resize(slot + 1);
+    _serviceSlots[slot] = service.get();
+    _serviceOrder.push_back(std::move(service));
 }
 
 void World::ReportLeaks() const {

@@ -7,12 +7,11 @@
 #include "engine/core/Time.h"
 
 #include <cassert>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -88,16 +87,18 @@ public:
     // Module hooks, run in phase order each frame.
     void AddSystem(FramePhase phase, std::function<void()> system);
 
-    // A per-world service of type T, made on first use, destroyed with the world.
+    // A per-world service of type T, made on first use, destroyed with the
+    // world (the last made first).
     template <class T>
     T& Service() {
-        auto it = _services.find(typeid(T));
-        if (it == _services.end()) {
-            auto owned = std::make_shared<T>();
-            it = _services.emplace(typeid(T), owned).first;
-            _serviceOrder.push_back(owned);
-        }
-        return *static_cast<T*>(it->second.get());
+        const uint32_t slot = ServiceSlot<T>();
+        if (slot < _serviceSlots.size() && _serviceSlots[slot]) [[likely]]
+            return *static_cast<T*>(_serviceSlots[slot]);
+        // Made before the table grows: a service may use others as it is made.
+        auto owned = std::make_shared<T>();
+        T& service = *owned;
+        AddService(slot, std::move(owned));
+        return service;
     }
 
     // Lifecycle plumbing used by GameObject and Behaviour.
@@ -127,6 +128,16 @@ private:
     void MakeLive(GameObject& object, Scene* scene, bool parentActive);
     void Wake(GameObject& object);
     void LoadPendingScene();
+
+    // Each service type's place in every world's table, numbered on first
+    // use. The engine and the game link into one program, so a type has one.
+    static uint32_t NextServiceSlot();
+    template <class T>
+    static uint32_t ServiceSlot() {
+        static const uint32_t slot = NextServiceSlot();
+        return slot;
+    }
+    void AddService(uint32_t slot, std::shared_ptr<void> service);
 
     static inline World* _current = nullptr;
     TimeState _time;
@@ -160,7 +171,7 @@ private:
     std::vector<std::function<void()>> _posted;
     std::vector<std::function<void()>> _systems[size_t(FramePhase::Count)];
 
-    std::unordered_map<std::type_index, std::shared_ptr<void>> _services;
+    std::vector<void*> _serviceSlots; // by ServiceSlot, null where not made
     std::vector<std::shared_ptr<void>> _serviceOrder;
 };
 
