@@ -7,8 +7,10 @@
 
 namespace engine {
 
+static_assert(sizeof(Behaviour) == 40, "a behaviour's flags and routine list share a word");
+
 Behaviour::Behaviour(const Behaviour& other)
-    : Component(other), _enabled(other._enabled), _callMask(other._callMask) {}
+    : Component(other), _callMask(other._callMask), _enabled(other._enabled) {}
 
 Behaviour::~Behaviour() {
     if (_firstRoutine && World::HasCurrent())

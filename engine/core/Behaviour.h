@@ -91,14 +91,19 @@ private:
     void CancelCalls(const DelayedCall& call, bool all);
     bool HasCalls(const DelayedCall& call, bool all) const;
 
-    bool _enabled = true;
-    bool _awoken = false;
-    bool _live = false; // OnEnable made and not yet undone by OnDisable
-    bool _started = false;
-    bool _startQueued = false;
-    uint8_t _callMask = 0;
+    // Where it is in the per-frame lists, -1 = not listed.
     int32_t _listSlot[3] = {-1, -1, -1};
-    uint32_t _firstRoutine = 0; // head of the owned routines' list (slot index, 0 = none)
+    // The head of the owned routines' list (a slot index, 0 = none) shares a
+    // word with the flags, so that a behaviour is 40 bytes and one with a few
+    // fields of its own fits a cache line.
+    static constexpr unsigned kRoutineIndexBits = 20;
+    uint32_t _firstRoutine : kRoutineIndexBits = 0;
+    uint32_t _callMask : 3 = 0;
+    bool _enabled : 1 = true;
+    bool _awoken : 1 = false;
+    bool _live : 1 = false; // OnEnable made and not yet undone by OnDisable
+    bool _started : 1 = false;
+    bool _startQueued : 1 = false;
 };
 
 // The call mask of a type, from which of the per-frame calls it overrides.

@@ -23,6 +23,7 @@ constexpr uint32_t kRenumberAt = std::numeric_limits<uint32_t>::max() - (1u << 2
 } // namespace
 
 RoutineScheduler::RoutineScheduler() {
+    static_assert(decltype(_slots)::kMaxSlots <= 1u << Behaviour::kRoutineIndexBits);
     _slots.Append(); // slot 0 stays empty
 }
 

@@ -125,7 +125,8 @@ private:
     void RunListed(HandleLists& lists);
     void RunReady();
 
-    SlotPages<Slot, 8, 1u << 20> _slots; // 256 slots of 32 bytes a page
+    // 256 slots of 32 bytes a page; a behaviour keeps a slot's index in 20 bits.
+    SlotPages<Slot, 8, 1u << 20> _slots;
     uint32_t _firstFree = 0;
     // Who waits for a routine, by its slot: few routines have one.
     std::unordered_map<uint32_t, RoutineId> _waiters;
