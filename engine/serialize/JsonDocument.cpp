@@ -71,7 +71,7 @@ class JsonTreeBuilder {
 public:
     JsonTreeBuilder(JsonTree& tree, size_t textBytes, JsonDocument::DuplicateKeys duplicates)
         : _values(tree._values), _refuse(duplicates == JsonDocument::DuplicateKeys::Refuse) {
-        tree._text = std::make_unique<char[]>(textBytes + 1);
+        tree._text = std::make_unique_for_overwrite<char[]>(textBytes + 1);
         _text = tree._text.get();
         _values.clear();
         // Content holds a value in every 8 bytes (compact) to 15 (formatted);
