@@ -6,6 +6,8 @@ namespace engine {
 
 void Time::SetFixedDeltaTime(float seconds) {
     _state->fixedDeltaTime = std::max(seconds, 0.0001f);
+    if (_state->inFixedStep)
+        _state->stepDeltaTime = _state->fixedDeltaTime;
 }
 
 void Time::SetTimeScale(float scale) {

@@ -18,6 +18,7 @@ struct TimeState {
     uint64_t frameCount = 0;
     int targetFrameRate = -1;
     bool inFixedStep = false;
+    float stepDeltaTime = 0.0f; // what DeltaTime() reads: deltaTime, or the fixed step inside one
 };
 
 // Frame times are sums of floating-point steps: a routine's wait, a delayed
@@ -28,7 +29,7 @@ inline constexpr double kDueMargin = 1e-5;
 // frame.
 class Time {
 public:
-    static float DeltaTime() { return _state->inFixedStep ? _state->fixedDeltaTime : _state->deltaTime; }
+    static float DeltaTime() { return _state->stepDeltaTime; }
     static float UnscaledDeltaTime() { return _state->unscaledDeltaTime; }
     static float FixedDeltaTime() { return _state->fixedDeltaTime; }
     static void SetFixedDeltaTime(float seconds);

@@ -112,7 +112,8 @@ private:
     enum ListKind { UpdateList, FixedList, LateList };
     void AddToLists(Behaviour& b);
     void RemoveFromLists(Behaviour& b);
-    void RunList(ListKind kind, void (Behaviour::*call)());
+    template <ListKind kind>
+    void RunList();
     void RunStarts();
     void RunPosted();
     void RunSystems(FramePhase phase);

@@ -26,14 +26,21 @@ void World::RemoveFromLists(Behaviour& b) {
         }
 }
 
-void World::RunList(ListKind kind, void (Behaviour::*call)()) {
+// One pass per list, so that each call is a plain virtual call.
+template <World::ListKind kind>
+void World::RunList() {
     auto& list = _lists[kind];
     ++_iterating[kind];
     // Behaviours added during the pass wait for the next one.
     for (size_t i = 0, n = list.size(); i < n; ++i)
         if (Behaviour* b = list[i]) {
             try {
-                (b->*call)();
+                if constexpr (kind == UpdateList)
+                    b->Update();
+                else if constexpr (kind == FixedList)
+                    b->FixedUpdate();
+                else
+                    b->LateUpdate();
             } catch (const std::exception& e) {
                 Log::Error("World: {} failed: {}", b->GetName(), e.what());
             }
@@ -50,6 +57,9 @@ void World::RunList(ListKind kind, void (Behaviour::*call)()) {
         _listHoles[kind] = false;
     }
 }
+template void World::RunList<World::UpdateList>();
+template void World::RunList<World::FixedList>();
+template void World::RunList<World::LateList>();
 
 void World::RunStarts() {
     if (_startQueue.empty())

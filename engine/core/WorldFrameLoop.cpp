@@ -24,6 +24,7 @@ void World::Step(double dt) {
     t.realtime += dt;
     double scaled = std::min(dt, double(t.maximumDeltaTime)) * t.timeScale;
     t.deltaTime = float(scaled);
+    t.stepDeltaTime = t.deltaTime;
     t.time += scaled;
     ++t.frameCount;
     _routines.BeginFrame(t.time, t.realtime);
@@ -37,17 +38,19 @@ void World::Step(double dt) {
         _fixedAccumulator -= t.fixedDeltaTime;
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
-        RunList(FixedList, &Behaviour::FixedUpdate);
+        t.stepDeltaTime = t.fixedDeltaTime;
+        RunList<FixedList>();
         RunSystems(FramePhase::Physics);
         _routines.RunFixedStep();
         t.inFixedStep = false;
+        t.stepDeltaTime = t.deltaTime;
     }
 
-    RunList(UpdateList, &Behaviour::Update);
+    RunList<UpdateList>();
     _routines.RunDue();
     _delayed->RunDue(t.time);
     RunSystems(FramePhase::Animation);
-    RunList(LateList, &Behaviour::LateUpdate);
+    RunList<LateList>();
     RunSystems(FramePhase::Tween);
     RunSystems(FramePhase::Render);
     EndOfFrame();
