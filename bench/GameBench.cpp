@@ -462,17 +462,25 @@ void BM_StartToLevelFirstFrame(benchmark::State& state) {
     state.counters["first_frame_ms"] = b.totalMs - b.waitMs + levelMs;
 }
 
-void BM_SceneFrame(benchmark::State& state, SceneLevel l) {
-    Session s;
+// From the main menu into a scene's level; false (the run skipped with why)
+// when the menu or the level never comes.
+bool StartLevel(benchmark::State& state, Session& s, SceneLevel l) {
     if (!StartToMainMenu(s).ok) {
         state.SkipWithError("the main menu never showed");
-        return;
+        return false;
     }
     RequestLevel(s, l);
     if (!s.RunUntil(LevelLive, 10.0)) {
         state.SkipWithError("the level never started");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_SceneFrame(benchmark::State& state, SceneLevel l) {
+    Session s;
+    if (!StartLevel(state, s, l))
+        return;
     bool hud = IntoPlay(s);
     MeasureFrames(state, s);
     state.counters["hud"] = hud ? 1 : 0;
@@ -482,13 +490,10 @@ void BM_SceneFrame(benchmark::State& state, SceneLevel l) {
 // without them, so that both see the same load on a busy machine.
 void BM_ShadowCost(benchmark::State& state, SceneLevel l) {
     Session s;
-    if (!StartToMainMenu(s).ok) {
-        state.SkipWithError("the main menu never showed");
+    if (!StartLevel(state, s, l))
         return;
-    }
-    RequestLevel(s, l);
-    if (!s.RunUntil(LevelLive, 10.0) || !IntoPlay(s)) {
-        state.SkipWithError("the level never started");
+    if (!IntoPlay(s)) {
+        state.SkipWithError("the level's HUD never showed");
         return;
     }
     engine::Light* sun = engine::RenderScene::Current().MainLight();
